@@ -1,0 +1,33 @@
+// The work of one instrument list line: by its kind word, run the converters
+// or copy a ready-made driver file into the output directory, fill the line's
+// entry table slots, print the progress lines and write its entry line.
+#pragma once
+
+#include <string>
+
+#include "list_fields.h"
+#include "pointer_list.h"
+#include "run_state.h"
+
+namespace conversion {
+
+// Handles `line` (already split into `fields`) at state->lineIndex, whose
+// table slots exist and are empty. A line of no known kind does nothing.
+// Failures are reported through ReportFailure; the run goes on.
+void ConvertLine(RunState* state, const std::string& line,
+                 const list_fields::LineFields& fields,
+                 pointer_list::PointerListFile* pointerList);
+
+// The command lines, exactly as printed and started. `outputPath` is the
+// produced file's path without quote marks.
+std::string FmCommandLine(const std::string& program,
+                          const std::string& sourcePath,
+                          const std::string& outputPath);
+std::string SoxCommandLine(const std::string& sourcePath,
+                           const std::string& rate);
+std::string PcmCommandLine(const std::string& inputArgument,
+                           const std::string& outputPath,
+                           const std::string& rate,
+                           const std::string& variant);
+
+}  // namespace conversion

@@ -1,0 +1,43 @@
+// Splitting one line of the instrument list into its fields, and the values
+// derived from them.
+//
+// Fields are separated by single spaces; a line that begins with a quote mark
+// is split at quote marks instead, which lets the first field hold spaces.
+// Nothing reports an error: a field that is not there is the empty string.
+#pragma once
+
+#include <string>
+
+namespace list_fields {
+
+// The first field of `line`, untrimmed.
+std::string FirstField(const std::string& line);
+
+// The field that follows the first `n` fields (n >= 1), with trailing spaces
+// and NUL bytes removed.
+std::string FieldAt(const std::string& line, int n);
+
+// `text` with every occurrence of `search` (not empty) replaced by
+// `replacement`; replacements are never searched again.
+std::string ReplaceAll(const std::string& text, const std::string& search,
+                       const std::string& replacement);
+
+// `sourceName` without its last four characters; a name of one to three
+// characters is its own stem.
+std::string Stem(const std::string& sourceName);
+
+// The stem with spaces as underscores, lower-cased by the character-type
+// locale (taken once at start-up).
+std::string Label(const std::string& sourceName);
+
+// What the run needs of every line read, before its kind is looked at.
+struct LineFields {
+  std::string kind;
+  std::string sourceName;
+  std::string sourcePath;  // baseDir + "\" + sourceName
+  std::string label;
+};
+
+LineFields DeriveLine(const std::string& line, const std::string& baseDir);
+
+}  // namespace list_fields

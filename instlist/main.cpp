@@ -1,0 +1,83 @@
+// instlist: turns a text list of instruments into the sound driver's files
+// and writes the pointer list quavilist.68k that embeds them.
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+#include "list_fields.h"
+#include "list_reader.h"
+#include "platform.h"
+#include "pointer_list.h"
+#include "run_state.h"
+
+namespace {
+
+void ShowUsage() {
+  platform::WriteConsoleLine("USAGE: <infile> <outdir>");
+  platform::WriteConsoleLine("");
+  platform::WriteConsoleLine(
+      "all files have to be in the instrument list file's dir.");
+  platform::FlushConsole();
+  platform::WaitForKeyOrTimeout(1000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  platform::InitConsole();
+  platform::WriteConsoleLine("Simple quavi instrument list parser v1.1");
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (IsUsageCall(args)) {
+    ShowUsage();
+    return 0;
+  }
+
+  RunState state = BuildRunState(args);
+  platform::WriteConsoleLine(state.baseDir);
+
+  std::string why;
+  if (!platform::MakeDirectory(state.outDir, &why)) {
+    ReportFailure(&state, "cannot create output directory " + state.outDir,
+                  why);
+  }
+
+  const std::string pointerListPath = state.outDir + "\\quavilist.68k";
+  pointer_list::PointerListFile pointerList;
+  if (!pointerList.Open(pointerListPath, &why)) {
+    ReportFailure(&state, "cannot create " + pointerListPath, why);
+  }
+  pointerList.WriteLine(pointer_list::HeaderLine(state.listPath));
+
+  FILE* list = platform::OpenForReading(state.listPath, &why);
+  if (list == nullptr) {
+    ReportFailure(&state, "cannot open list " + state.listPath, why);
+  }
+
+  list_reader::ListReader reader(list);
+  std::string line;
+  while (reader.ReadLine(&line)) {
+    const list_fields::LineFields fields =
+        list_fields::DeriveLine(line, state.baseDir);
+    state.entryLabels.push_back(fields.label);
+    state.entryTargets.emplace_back();
+    state.entryIncludes.emplace_back();
+    conversion::ConvertLine(&state, line, fields, &pointerList);
+    ++state.lineIndex;
+  }
+  if (reader.Failed()) {
+    ReportFailure(&state, "cannot read list " + state.listPath, reader.Why());
+  }
+
+  pointerList.WriteText(pointer_list::Finish(
+      state.entryLabels, state.entryTargets, state.entryIncludes));
+  if (!pointerList.Close(&why)) {
+    ReportFailure(&state, "cannot write " + pointerListPath, why);
+  }
+  if (list != nullptr) std::fclose(list);
+  platform::FlushConsole();
+  return state.failed ? 1 : 0;
+}

@@ -1,0 +1,86 @@
+#include "pointer_list.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform.h"
+
+namespace pointer_list {
+
+namespace {
+const char kLineEnd[] = "\r\n";
+}
+
+std::string Hex(int64_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  uint64_t rest = static_cast<uint64_t>(value);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[rest % 16]);
+    rest /= 16;
+  } while (rest != 0);
+  return digits;
+}
+
+std::string HeaderLine(const std::string& listPath) {
+  return "; Quavi Pointer List for " + listPath + " :) ";
+}
+
+std::string EntryLine(const std::string& label, int64_t lineIndex) {
+  return "    Quavi_ListEntry " + label + " ; " + Hex(lineIndex);
+}
+
+std::string EmptyEntryLine(int64_t lineIndex) {
+  return "    Quavi_ListEntry 0 ; " + Hex(lineIndex) + " Empty/unused";
+}
+
+std::string EndMarkerLine() { return "    Quavi_ListEnd"; }
+
+std::string Finish(const std::vector<std::string>& entryLabels,
+                   const std::vector<std::string>& entryTargets,
+                   const std::vector<std::string>& entryIncludes) {
+  std::string text = EndMarkerLine() + kLineEnd;
+  text += kLineEnd;
+  text += kLineEnd;
+  for (size_t i = 0; i < entryTargets.size(); ++i) {
+    if (entryTargets[i].empty()) continue;
+    text += entryLabels[i] + ":" + kLineEnd;
+    text += "   incbin " + entryIncludes[i] + kLineEnd;
+    text += std::string("   even") + kLineEnd;
+  }
+  return text;
+}
+
+PointerListFile::~PointerListFile() {
+  std::string ignored;
+  Close(&ignored);
+}
+
+bool PointerListFile::Open(const std::string& path, std::string* why) {
+  file_ = platform::OpenForWriting(path, why);
+  return file_ != nullptr;
+}
+
+void PointerListFile::WriteLine(const std::string& line) {
+  WriteText(line + kLineEnd);
+}
+
+void PointerListFile::WriteText(const std::string& text) {
+  if (file_ == nullptr) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() &&
+      writeError_.empty()) {
+    writeError_ = std::strerror(errno);
+  }
+}
+
+bool PointerListFile::Close(std::string* why) {
+  if (file_ == nullptr) return true;
+  if (std::fclose(file_) != 0 && writeError_.empty()) {
+    writeError_ = std::strerror(errno);
+  }
+  file_ = nullptr;
+  *why = writeError_;
+  return writeError_.empty();
+}
+
+}  // namespace pointer_list

@@ -1,0 +1,53 @@
+// The pointer list: assembler source that declares one driver list entry per
+// instrument, closes the list, and embeds every produced file under its
+// entry's label. Every line ends in CR LF, the last one included.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pointer_list {
+
+// `value` in capital hexadecimal, without leading zeros, prefix or suffix.
+std::string Hex(int64_t value);
+
+// The texts of the lines, without their CR LF.
+std::string HeaderLine(const std::string& listPath);
+std::string EntryLine(const std::string& label, int64_t lineIndex);
+std::string EmptyEntryLine(int64_t lineIndex);
+std::string EndMarkerLine();
+
+// The end of the file after the last list line: the end marker line, two
+// empty lines, then an include block (label line, incbin line, even line) for
+// every index whose target slot is not empty. Each line ends in CR LF.
+std::string Finish(const std::vector<std::string>& entryLabels,
+                   const std::vector<std::string>& entryTargets,
+                   const std::vector<std::string>& entryIncludes);
+
+// The open pointer list file. Writes to a file that could not be created are
+// dropped; the first failed write is remembered for the report.
+class PointerListFile {
+ public:
+  PointerListFile() = default;
+  ~PointerListFile();
+  PointerListFile(const PointerListFile&) = delete;
+  PointerListFile& operator=(const PointerListFile&) = delete;
+
+  // Creates or empties the file. Returns false with the reason in `why`.
+  bool Open(const std::string& path, std::string* why);
+  // Appends `line` and CR LF.
+  void WriteLine(const std::string& line);
+  // Appends text that already holds its line ends.
+  void WriteText(const std::string& text);
+  // Closes the file. Returns false with the reason in `why` when any write
+  // or the close failed.
+  bool Close(std::string* why);
+
+ private:
+  FILE* file_ = nullptr;
+  std::string writeError_;
+};
+
+}  // namespace pointer_list

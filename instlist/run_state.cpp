@@ -1,0 +1,32 @@
+#include "run_state.h"
+
+#include <cstdio>
+
+#include "platform.h"
+
+bool IsUsageCall(const std::vector<std::string>& args) {
+  return args.empty() || (args.size() == 1 && args[0].empty());
+}
+
+RunState BuildRunState(const std::vector<std::string>& args) {
+  auto argument = [&](size_t n) {
+    return n <= args.size() ? args[n - 1] : std::string();
+  };
+  RunState state;
+  state.listPath = argument(1);
+  state.baseDir = argument(3);
+  state.outDir = state.baseDir + "\\" + argument(2);
+  state.includeDir = argument(3) + "\\" + argument(2);
+  return state;
+}
+
+void ReportFailure(RunState* state, const std::string& what,
+                   const std::string& why) {
+  // Standard output first, so the report follows the console lines that led
+  // to it.
+  platform::FlushConsole();
+  std::string message = "instlist: " + what + ": " + why + "\n";
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fflush(stderr);
+  state->failed = true;
+}

@@ -1,0 +1,38 @@
+// The state of one instlist run: its paths, the line counter and the entry
+// tables, from start-up to exit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunState {
+  std::string listPath;    // argument 1
+  std::string baseDir;     // argument 3
+  std::string outDir;      // baseDir + "\" + argument 2
+  std::string includeDir;  // argument 3 + "\" + argument 2, for incbin lines
+
+  // Zero-based number of the list line being handled; after the loop, the
+  // number of lines read.
+  int64_t lineIndex = 0;
+  // One slot per list line read, indexed by lineIndex. The tables grow with
+  // the list, so a list of any length is handled whole.
+  std::vector<std::string> entryLabels;
+  std::vector<std::string> entryTargets;   // quoted path in outDir, or empty
+  std::vector<std::string> entryIncludes;  // quoted path for incbin
+
+  bool failed = false;  // something the user must know of went wrong
+};
+
+// True when the arguments, joined with single spaces, are empty: no argument
+// at all, or one empty argument. Such a call shows the usage text.
+bool IsUsageCall(const std::vector<std::string>& args);
+
+// Builds the run's paths from the arguments (a missing one is empty). Nothing
+// is trimmed or normalised: an empty argument 3 puts outDir at the root.
+RunState BuildRunState(const std::vector<std::string>& args);
+
+// Reports a failure on standard error as "instlist: <what>: <why>" and marks
+// the run as failed. The run itself goes on.
+void ReportFailure(RunState* state, const std::string& what,
+                   const std::string& why);
