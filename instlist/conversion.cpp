@@ -68,8 +68,9 @@ void RunCommand(const LineJob& job, const std::string& commandLine,
 // The fourth field decides whether the rate goes to the sample converter:
 // only an exact "v1" leaves it out.
 std::string RateTail(const std::string& rate, const std::string& variant) {
-  if (variant == "v1") return std::string();
-  return " " + command_line::Bare(rate);
+  std::string tail;
+  if (variant != "v1") tail = ' ' + command_line::Bare(rate);
+  return tail;
 }
 
 void ConvertFm(const LineJob& job, const std::string& program) {
