@@ -6,6 +6,8 @@ TEST_PACKAGES=(
   "cmake:cmake"
   "g++:g++"
   "/usr/src/googletest/CMakeLists.txt:googletest"
+  "sox:sox"
+  "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
 )
 
 # ensure_packages "probe:package" ...  installs what is missing with apt-get

@@ -1,0 +1,152 @@
+#include "fm_instrument.h"
+
+namespace fm_instrument {
+
+namespace {
+
+constexpr std::uint8_t kAmBit = 0x80;
+constexpr std::uint8_t kLfoSensitivityBits = 0x37;  // AMS bits 4-5, FMS 0-2
+constexpr std::uint8_t kBothSpeakers = 0xC0;
+constexpr std::uint8_t kSsgEgOn = 8;
+
+// The fields of an operator block, in file order, with their largest value.
+// The decay rate byte also carries the AM flag in bit 7.
+struct OperatorField {
+  const char* name;
+  int max;
+};
+constexpr OperatorField kOperatorFields[kOperatorBlockSize] = {
+    {"multiple", 15},    {"detune", 6},       {"total level", 127},
+    {"rate scaling", 3}, {"attack rate", 31}, {"decay rate", 31},
+    {"sustain rate", 31}, {"release rate", 15}, {"sustain level", 15},
+    {"SSG-EG", 15}};
+constexpr std::size_t kDecayRateByte = 5;
+
+std::string BadValue(std::size_t offset, const std::string& field, int value,
+                     const std::string& allowed) {
+  return "byte " + std::to_string(offset) + " (" + field + ") is " +
+         std::to_string(value) + ", allowed " + allowed;
+}
+
+std::string Range(int max) { return "0-" + std::to_string(max); }
+
+// Checks one byte against 0..max; "" when it fits.
+std::string CheckRange(const std::string& bytes, std::size_t offset,
+                       const std::string& field, int max) {
+  const int value = static_cast<std::uint8_t>(bytes[offset]);
+  return value <= max ? std::string() : BadValue(offset, field, value, Range(max));
+}
+
+std::string CheckOperatorBlock(const std::string& bytes, std::size_t start,
+                               int index) {
+  const std::string prefix = "operator " + std::to_string(index) + " ";
+  for (std::size_t i = 0; i < kOperatorBlockSize; ++i) {
+    const std::size_t offset = start + i;
+    const std::string field = prefix + kOperatorFields[i].name;
+    if (i == kDecayRateByte) {
+      const int value = static_cast<std::uint8_t>(bytes[offset]);
+      if ((value & ~kAmBit) > kOperatorFields[i].max) {
+        return BadValue(offset, field, value, "0-31, or 128-159 with bit 7 (AM)");
+      }
+      continue;
+    }
+    std::string error = CheckRange(bytes, offset, field, kOperatorFields[i].max);
+    if (!error.empty()) return error;
+  }
+  return "";
+}
+
+Operator ReadOperatorBlock(const std::string& bytes, std::size_t start) {
+  auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[start + i]); };
+  Operator op;
+  op.multiple = at(0);
+  op.detune = at(1);
+  op.totalLevel = at(2);
+  op.rateScaling = at(3);
+  op.attackRate = at(4);
+  op.decayRate = at(5) & ~kAmBit;
+  op.amplitudeModulation = (at(5) & kAmBit) != 0;
+  op.sustainRate = at(6);
+  op.releaseRate = at(7);
+  op.sustainLevel = at(8);
+  op.ssgEg = at(9);
+  return op;
+}
+
+std::string CheckLfoSensitivity(const std::string& bytes, std::size_t offset) {
+  const int value = static_cast<std::uint8_t>(bytes[offset]);
+  if ((value & ~kLfoSensitivityBits) == 0) return "";
+  return BadValue(offset, "AMS and FMS", value,
+                  "AMS 0-3 in bits 4-5 and FMS 0-7 in bits 0-2, other bits 0");
+}
+
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+
+}  // namespace
+
+std::size_t SourceSize(SourceFormat format) {
+  return format == SourceFormat::kTfi ? kTfiSize : kVgiSize;
+}
+
+const char* FormatName(SourceFormat format) {
+  return format == SourceFormat::kTfi ? "TFI" : "VGI";
+}
+
+std::string ParseInstrument(const std::string& bytes, SourceFormat format,
+                            Instrument* instrument) {
+  const std::size_t size = SourceSize(format);
+  if (bytes.size() != size) {
+    return "is " + std::to_string(bytes.size()) + " bytes, a " +
+           FormatName(format) + " instrument is exactly " +
+           std::to_string(size) + " bytes";
+  }
+  std::string error = CheckRange(bytes, 0, "algorithm", 7);
+  if (error.empty()) error = CheckRange(bytes, 1, "feedback", 7);
+  std::size_t blocks = 2;
+  if (error.empty() && format == SourceFormat::kVgi) {
+    error = CheckLfoSensitivity(bytes, 2);
+    blocks = 3;
+  }
+  for (int i = 0; error.empty() && i < kOperatorCount; ++i) {
+    error = CheckOperatorBlock(bytes, blocks + i * kOperatorBlockSize, i);
+  }
+  if (!error.empty()) return error;
+
+  instrument->algorithm = static_cast<std::uint8_t>(bytes[0]);
+  instrument->feedback = static_cast<std::uint8_t>(bytes[1]);
+  instrument->lfoSensitivity =
+      format == SourceFormat::kVgi ? static_cast<std::uint8_t>(bytes[2]) : 0;
+  for (int i = 0; i < kOperatorCount; ++i) {
+    instrument->operators[i] =
+        ReadOperatorBlock(bytes, blocks + i * kOperatorBlockSize);
+  }
+  return "";
+}
+
+std::uint8_t DetuneRegister(std::uint8_t detune) {
+  return detune >= 3 ? Byte(detune - 3) : Byte(4 + (3 - detune));
+}
+
+std::string PackQfm(const Instrument& instrument) {
+  std::string qfm;
+  qfm.reserve(kQfmSize);
+  auto put = [&](int value) { qfm.push_back(static_cast<char>(Byte(value))); };
+  // One register row at a time, each holding the four operators in order.
+  auto row = [&](auto value) {
+    for (const Operator& op : instrument.operators) put(value(op));
+  };
+  put(instrument.feedback * 8 + instrument.algorithm);  // $B0
+  row([](const Operator& op) { return DetuneRegister(op.detune) * 16 + op.multiple; });
+  row([](const Operator& op) { return op.totalLevel; });
+  row([](const Operator& op) { return op.rateScaling * 64 + op.attackRate; });
+  row([](const Operator& op) {
+    return (op.amplitudeModulation ? 128 : 0) + op.decayRate;
+  });
+  row([](const Operator& op) { return op.sustainRate; });
+  row([](const Operator& op) { return op.sustainLevel * 16 + op.releaseRate; });
+  row([](const Operator& op) { return op.ssgEg >= kSsgEgOn ? op.ssgEg : 0; });
+  put(kBothSpeakers + instrument.lfoSensitivity);  // $B4
+  return qfm;
+}
+
+}  // namespace fm_instrument

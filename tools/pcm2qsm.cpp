@@ -1,0 +1,34 @@
+// pcm2qsm INPUT OUTPUT [RATE]: turns raw unsigned 8-bit samples into a QSM
+// file. Without RATE the file asks for the driver's default rate (0).
+#include <cstdint>
+#include <string>
+
+#include "converter_io.h"
+#include "sample.h"
+
+namespace {
+constexpr const char* kProgram = "pcm2qsm";
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    converter_io::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
+    return 2;
+  }
+  const std::string input = argv[1];
+  const std::string output = argv[2];
+  std::uint16_t rate = 0;
+  if (argc == 4 && !sample::ParseRate(argv[3], &rate)) {
+    converter_io::ReportFailure(
+        kProgram, {input, "rate \"" + std::string(argv[3]) +
+                              "\" is not a whole number from 1 to 65535"});
+    return 1;
+  }
+  converter_io::Failure failure;
+  if (!sample::ConvertSampleFile(input, output, rate, sample::kMaxSampleCount,
+                                 &failure)) {
+    converter_io::ReportFailure(kProgram, failure);
+    return 1;
+  }
+  return 0;
+}
