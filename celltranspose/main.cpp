@@ -1,1 +1,68 @@
-int main() { return 0; }
+// celltranspose INPUT OUTPUT
+//
+// Copies INPUT into OUTPUT as 32-byte cells, with every group of 4 x 4 cells
+// (512 bytes) transposed. OUTPUT is not truncated: bytes the run does not
+// write keep what they held. Prints nothing on success; a failure is one
+// line on standard error.
+//
+// Exit status: 0 success, 1 a file could not be opened, read or written,
+// 2 wrong command line.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "file_io.h"
+#include "transpose_stream.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Report(const std::string& whatFailed, const std::string& why) {
+  std::fprintf(stderr, "celltranspose: %s: %s\n", whatFailed.c_str(),
+               why.c_str());
+  return kExitFailure;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: celltranspose INPUT OUTPUT\n");
+    return kExitUsage;
+  }
+  const std::string inputPath = argv[1];
+  const std::string outputPath = argv[2];
+  std::string why;
+
+  file_io::File input;
+  std::uint64_t inputSize = 0;
+  if (!file_io::OpenForReading(inputPath, &input, &inputSize, &why)) {
+    return Report("cannot open input " + Quoted(inputPath), why);
+  }
+
+  file_io::File output;
+  std::string ignored;  // closing a read-only file loses nothing
+  if (!file_io::OpenForWriting(outputPath, &output, &why)) {
+    file_io::Close(&input, &ignored);
+    return Report("cannot open output " + Quoted(outputPath), why);
+  }
+
+  transpose_stream::Failure failure;
+  const bool moved = transpose_stream::CopyTransposed(
+      input, inputSize, output, transpose_stream::kDefaultBlockBytes, &failure);
+  file_io::Close(&input, &ignored);
+  const bool stored = file_io::Close(&output, &why);
+
+  if (!moved) {
+    if (failure.onInput) {
+      return Report("cannot read input " + Quoted(inputPath), failure.why);
+    }
+    return Report("cannot write output " + Quoted(outputPath), failure.why);
+  }
+  if (!stored) return Report("cannot write output " + Quoted(outputPath), why);
+  return 0;
+}

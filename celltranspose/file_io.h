@@ -1,0 +1,40 @@
+// The file operations celltranspose needs, with 64-bit sizes and offsets on
+// every platform. Each call that can fail returns false and puts the
+// system's reason in `why`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace file_io {
+
+// An open file: a descriptor on POSIX, a HANDLE on Windows; -1 when closed.
+struct File {
+  std::intptr_t handle = -1;
+};
+
+// Opens an existing file read-only, positioned at its start, and measures
+// its size. Never creates or changes anything; a directory is refused.
+bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
+                    std::string* why);
+
+// Opens a file for positioned writes without truncating it, creating it
+// empty when it does not exist.
+bool OpenForWriting(const std::string& path, File* file, std::string* why);
+
+// Reads up to `length` bytes from the current position and advances it.
+// `*got` is 0 only at the end of the file.
+bool ReadSome(File file, unsigned char* buffer, std::size_t length,
+              std::size_t* got, std::string* why);
+
+// Writes all `length` bytes at `offset`. A write past the end extends the
+// file; the bytes skipped between the old end and `offset` read as zeros.
+bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
+             std::size_t length, std::string* why);
+
+// Closes the file; for a written file this reports a failure to store the
+// data. A closed File is left alone.
+bool Close(File* file, std::string* why);
+
+}  // namespace file_io

@@ -1,0 +1,97 @@
+// POSIX side of file_io: plain descriptors, sequential read() and pwrite()
+// for the positioned writes.
+#define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "file_io.h"
+
+namespace file_io {
+
+namespace {
+
+bool Fail(std::string* why) {
+  *why = std::strerror(errno);
+  return false;
+}
+
+int Descriptor(File file) { return static_cast<int>(file.handle); }
+
+}  // namespace
+
+bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
+                    std::string* why) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return Fail(why);
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    Fail(why);
+    close(fd);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return Fail(why);
+  }
+#if defined(POSIX_FADV_SEQUENTIAL)
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint; failure is harmless
+#endif
+  file->handle = fd;
+  *size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+bool OpenForWriting(const std::string& path, File* file, std::string* why) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return Fail(why);
+  file->handle = fd;
+  return true;
+}
+
+bool ReadSome(File file, unsigned char* buffer, std::size_t length,
+              std::size_t* got, std::string* why) {
+  for (;;) {
+    ssize_t n = read(Descriptor(file), buffer, length);
+    if (n >= 0) {
+      *got = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return Fail(why);
+  }
+}
+
+bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
+             std::size_t length, std::string* why) {
+  while (length > 0) {
+    ssize_t n = pwrite(Descriptor(file), data, length,
+                       static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(why);
+    }
+    if (n == 0) {  // no progress and no reason given: treat as a full device
+      errno = ENOSPC;
+      return Fail(why);
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool Close(File* file, std::string* why) {
+  if (file->handle < 0) return true;
+  int fd = Descriptor(*file);
+  file->handle = -1;
+  if (close(fd) != 0 && errno != EINTR) return Fail(why);
+  return true;
+}
+
+}  // namespace file_io

@@ -1,0 +1,101 @@
+// Windows side of file_io: Win32 handles, ReadFile for the sequential reads
+// and WriteFile with an explicit offset for the positioned writes. Paths are
+// the command line's bytes in the ANSI code page, used unchanged.
+#include <windows.h>
+
+#include "file_io.h"
+
+namespace file_io {
+
+namespace {
+
+bool Fail(std::string* why, DWORD code) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) {
+    *why = "system error " + std::to_string(code);
+  } else {
+    *why = std::string(text, length);
+    LocalFree(text);
+    // The system's text ends in ".\r\n"; the message is one line.
+    while (!why->empty() &&
+           (why->back() == '\n' || why->back() == '\r' || why->back() == '.' ||
+            why->back() == ' ')) {
+      why->pop_back();
+    }
+  }
+  return false;
+}
+
+bool Fail(std::string* why) { return Fail(why, GetLastError()); }
+
+HANDLE Handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+// Both opens share reading and writing, so that input and output may name
+// the same file.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
+                    std::string* why) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Fail(why);
+  LARGE_INTEGER measured;
+  if (!GetFileSizeEx(h, &measured)) {
+    DWORD code = GetLastError();
+    CloseHandle(h);
+    return Fail(why, code);
+  }
+  file->handle = reinterpret_cast<std::intptr_t>(h);
+  *size = static_cast<std::uint64_t>(measured.QuadPart);
+  return true;
+}
+
+bool OpenForWriting(const std::string& path, File* file, std::string* why) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Fail(why);
+  file->handle = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
+
+bool ReadSome(File file, unsigned char* buffer, std::size_t length,
+              std::size_t* got, std::string* why) {
+  DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), buffer, asked, &n, nullptr)) return Fail(why);
+  *got = n;
+  return true;
+}
+
+bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
+             std::size_t length, std::string* why) {
+  while (length > 0) {
+    DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    if (!WriteFile(Handle(file), data, asked, &n, &at)) return Fail(why);
+    if (n == 0) return Fail(why, ERROR_DISK_FULL);
+    data += n;
+    length -= n;
+    offset += n;
+  }
+  return true;
+}
+
+bool Close(File* file, std::string* why) {
+  if (file->handle == -1) return true;
+  HANDLE h = Handle(*file);
+  file->handle = -1;
+  if (!CloseHandle(h)) return Fail(why);
+  return true;
+}
+
+}  // namespace file_io

@@ -1,0 +1,126 @@
+#include "transpose_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "cell_transpose.h"
+
+namespace transpose_stream {
+
+namespace {
+
+using cell_transpose::kCellBytes;
+using cell_transpose::kGroupBytes;
+using cell_transpose::kRowBytes;
+
+bool FailOnInput(Failure* failure, std::string why) {
+  failure->onInput = true;
+  failure->why = std::move(why);
+  return false;
+}
+
+bool FailOnOutput(Failure* failure, std::string why) {
+  failure->onInput = false;
+  failure->why = std::move(why);
+  return false;
+}
+
+// Fills `buffer` with exactly `length` input bytes; `offset` is where they
+// start in the input, `inputSize` the size measured at open (both only for
+// the message when the input ends early).
+bool ReadBlock(file_io::File input, unsigned char* buffer, std::size_t length,
+               std::uint64_t offset, std::uint64_t inputSize,
+               Failure* failure) {
+  std::size_t filled = 0;
+  while (filled < length) {
+    std::size_t got = 0;
+    std::string why;
+    if (!file_io::ReadSome(input, buffer + filled, length - filled, &got,
+                           &why)) {
+      return FailOnInput(failure, why);
+    }
+    if (got == 0) {
+      return FailOnInput(
+          failure, "it ended after " + std::to_string(offset + filled) +
+                       " bytes, short of the " + std::to_string(inputSize) +
+                       " it had when opened");
+    }
+    filled += got;
+  }
+  return true;
+}
+
+bool WriteBlock(file_io::File output, std::uint64_t offset,
+                const unsigned char* data, std::size_t length,
+                Failure* failure) {
+  std::string why;
+  if (!file_io::WriteAt(output, offset, data, length, &why)) {
+    return FailOnOutput(failure, why);
+  }
+  return true;
+}
+
+// Writes the incomplete last group: its `tailBytes` input bytes at `tail`
+// (with room for a whole group there) are padded with zeros to whole rows
+// and transposed; then every output column receives just the cells of the
+// rows that were read, which lie next to each other.
+bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
+                    unsigned char* tail, std::size_t tailBytes,
+                    Failure* failure) {
+  std::memset(tail + tailBytes, 0, kGroupBytes - tailBytes);
+  cell_transpose::TransposeGroups(tail, 1);
+  const std::size_t rows = cell_transpose::RowsInLastGroup(tailBytes);
+  for (std::size_t column = 0; column < cell_transpose::kCellsPerRow;
+       ++column) {
+    const std::size_t at = column * kRowBytes;
+    if (!WriteBlock(output, groupOffset + at, tail + at, rows * kCellBytes,
+                    failure)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
+                    file_io::File output, std::size_t blockBytes,
+                    Failure* failure) {
+  // A small input needs no more than its own size, rounded up to whole
+  // groups so the padding of a last group fits.
+  const std::uint64_t groupsInInput =
+      (inputSize + kGroupBytes - 1) / kGroupBytes;
+  const std::size_t bufferBytes = static_cast<std::size_t>(
+      std::min<std::uint64_t>(blockBytes, groupsInInput * kGroupBytes));
+  std::vector<unsigned char> block(bufferBytes);
+  std::uint64_t offset = 0;
+  while (offset < inputSize) {
+    const std::size_t length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(bufferBytes, inputSize - offset));
+    if (!ReadBlock(input, block.data(), length, offset, inputSize, failure)) {
+      return false;
+    }
+    const std::size_t wholeGroups = length / kGroupBytes;
+    const std::size_t wholeBytes = wholeGroups * kGroupBytes;
+    if (wholeGroups > 0) {
+      cell_transpose::TransposeGroups(block.data(), wholeGroups);
+      if (!WriteBlock(output, offset, block.data(), wholeBytes, failure)) {
+        return false;
+      }
+    }
+    // Only the last block can end inside a group, since blocks are whole
+    // groups; its buffer has room for the padding.
+    if (length > wholeBytes &&
+        !WriteLastGroup(output, offset + wholeBytes,
+                        block.data() + wholeBytes, length - wholeBytes,
+                        failure)) {
+      return false;
+    }
+    offset += length;
+  }
+  return true;
+}
+
+}  // namespace transpose_stream

@@ -1,0 +1,134 @@
+#include "transpose_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "transpose_reference.h"
+
+namespace transpose_stream {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TransposeStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    dir_ = fs::temp_directory_path() /
+           ("celltranspose-unit-" + std::to_string(seed()) + "-" +
+            std::to_string(seed()));
+    fs::create_directory(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const {
+    return (dir_ / name).string();
+  }
+
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+
+  std::string ReadBytes(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>());
+  }
+
+  // Runs the stream from `from` into `to` as the program does. `claimedSize`
+  // replaces the measured input size when given.
+  bool Transpose(const std::string& from, const std::string& to,
+                 std::size_t blockBytes, Failure* failure,
+                 std::int64_t claimedSize = -1) const {
+    file_io::File input, output;
+    std::uint64_t size = 0;
+    std::string why;
+    EXPECT_TRUE(file_io::OpenForReading(PathOf(from), &input, &size, &why))
+        << why;
+    EXPECT_TRUE(file_io::OpenForWriting(PathOf(to), &output, &why)) << why;
+    if (claimedSize >= 0) size = static_cast<std::uint64_t>(claimedSize);
+    const bool ok = CopyTransposed(input, size, output, blockBytes, failure);
+    EXPECT_TRUE(file_io::Close(&input, &why)) << why;
+    EXPECT_TRUE(file_io::Close(&output, &why)) << why;
+    return ok;
+  }
+
+  std::mt19937 rng_{20261216};
+
+  std::string RandomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(rng_());
+    return bytes;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// Sizes around every group and block edge for blocks of 512 to 2048 bytes,
+// plus random ones.
+std::vector<std::size_t> InterestingSizes(std::mt19937& rng) {
+  std::vector<std::size_t> sizes = {0,    1,    31,   32,   127,  128,  129,
+                                    511,  512,  513,  600,  1023, 1024, 1025,
+                                    2047, 2048, 2049, 2560, 4096, 4097};
+  for (int i = 0; i < 20; ++i) sizes.push_back(rng() % 6000);
+  return sizes;
+}
+
+TEST_F(TransposeStreamTest, MatchesTheByteReferenceForEveryBlockSize) {
+  for (std::size_t blockBytes : {512u, 1024u, 2048u}) {
+    for (std::size_t size : InterestingSizes(rng_)) {
+      for (bool existingOutput : {false, true}) {
+        SCOPED_TRACE("block " + std::to_string(blockBytes) + ", input " +
+                     std::to_string(size) + " bytes, existing output " +
+                     std::to_string(existingOutput));
+        const std::string input = RandomBytes(size);
+        const std::string existing =
+            existingOutput ? RandomBytes(rng_() % 6000) : std::string();
+        WriteBytes("in", input);
+        fs::remove(PathOf("out"));
+        if (existingOutput) WriteBytes("out", existing);
+
+        Failure failure;
+        ASSERT_TRUE(Transpose("in", "out", blockBytes, &failure))
+            << failure.why;
+        ASSERT_EQ(ReadBytes("out"),
+                  transpose_reference::Expected(input, existing));
+      }
+    }
+  }
+}
+
+TEST_F(TransposeStreamTest, SameFileAsInputAndOutputIsTransposedInPlace) {
+  for (std::size_t size : {512u, 600u, 1536u, 2049u, 5000u}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    const std::string input = RandomBytes(size);
+    WriteBytes("both", input);
+    Failure failure;
+    ASSERT_TRUE(Transpose("both", "both", 1024, &failure)) << failure.why;
+    EXPECT_EQ(ReadBytes("both"), transpose_reference::Expected(input, input));
+  }
+}
+
+TEST_F(TransposeStreamTest, InputEndingBeforeItsMeasuredSizeStopsTheRun) {
+  WriteBytes("in", RandomBytes(1000));
+  Failure failure;
+  EXPECT_FALSE(Transpose("in", "out", 512, &failure, 1500));
+  EXPECT_TRUE(failure.onInput);
+  EXPECT_EQ(failure.why,
+            "it ended after 1000 bytes, short of the 1500 it had when opened");
+}
+
+}  // namespace
+}  // namespace transpose_stream
