@@ -11,6 +11,11 @@
 #include <cstdio>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "file_io.h"
 #include "transpose_stream.h"
 
@@ -30,6 +35,10 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Error lines end in a plain LF, as on every other platform.
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (argc < 3) {
     std::fprintf(stderr, "usage: celltranspose INPUT OUTPUT\n");
     return kExitUsage;

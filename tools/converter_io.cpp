@@ -6,6 +6,8 @@
 #include <iostream>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -31,12 +33,23 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+// Error lines end in a plain LF on every platform, as build scripts and
+// their logs see them elsewhere.
+static void UseBinaryStderr() {
+#ifdef _WIN32
+  std::fflush(stderr);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 void ReportFailure(const char* program, const Failure& failure) {
+  UseBinaryStderr();
   std::cerr << program << ": " << failure.file << ": " << failure.what << '\n';
   std::cerr.flush();
 }
 
 void ReportUsage(const char* usage) {
+  UseBinaryStderr();
   std::cerr << "usage: " << usage << '\n';
   std::cerr.flush();
 }

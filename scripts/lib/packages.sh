@@ -10,6 +10,13 @@ TEST_PACKAGES=(
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
 )
 
+# What the Windows build and its test run under Wine need besides.
+WINDOWS_TEST_PACKAGES=(
+  "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64"
+  "wine:wine"
+  "/usr/lib/wine/wine64:wine64"
+)
+
 # ensure_packages "probe:package" ...  installs what is missing with apt-get
 # when run as root; otherwise prints the one install line and exits 1.
 ensure_packages() {
@@ -29,7 +36,7 @@ ensure_packages() {
     echo "== installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get install -y -qq "${missing[@]}"
   else
     echo "missing packages; install them with:" >&2
     echo "  sudo apt-get install -y ${missing[*]}" >&2

@@ -1,0 +1,31 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 compilers.
+#
+#   cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#
+# The -posix variants are used because GoogleTest needs std::mutex and
+# std::thread, which the default (win32) thread model of these compilers
+# lacks. Programs are linked statically (see the top-level CMakeLists.txt),
+# so each .exe runs without any DLL beside it. Tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUAVI_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUAVI_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUAVI_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUAVI_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUAVI_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Console programs (no -mwindows), run by CTest through Wine.
+find_program(QUAVI_WINE NAMES wine wine64)
+if(QUAVI_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUAVI_WINE})
+endif()
+
+# Test executables are listed when CTest runs (through Wine), not while
+# building, so a build needs no Wine at all.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

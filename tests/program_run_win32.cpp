@@ -1,0 +1,147 @@
+// Windows side of the black-box test runner: CreateProcess with a command
+// line that the C runtime splits back into exactly `args`; no command
+// interpreter.
+#include "program_run.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One argument in the form the C runtime's command line splitting reads back
+// as exactly `value`: enclosed in quote marks, a quote mark inside written as
+// \", and the backslashes directly before a quote mark (the closing one
+// included) doubled. Written here on its own, not taken from the programs
+// under test, so a fault in their quoting cannot hide a fault in the test.
+std::string QuoteArgument(const std::string& value) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : value) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      quoted.append(backslashes * 2 + 1, '\\');
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+// Program paths come from the build as the build system wrote them. Under
+// Wine those are Unix paths; the drive Z: is the Unix root there.
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string ErrorText(DWORD code) {
+  char buffer[512] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, buffer, sizeof buffer, nullptr);
+  return std::to_string(code) + " " + buffer;
+}
+
+// A handle the started program inherits as one of its standard streams.
+class InheritedFile {
+ public:
+  InheritedFile(const fs::path& path, bool forWriting) {
+    SECURITY_ATTRIBUTES security;
+    std::memset(&security, 0, sizeof security);
+    security.nLength = sizeof security;
+    security.bInheritHandle = TRUE;
+    handle_ = CreateFileW(path.c_str(),
+                          forWriting ? GENERIC_WRITE : GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                          forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      throw std::runtime_error("cannot open " + path.string() + ": " +
+                               ErrorText(GetLastError()));
+    }
+  }
+  ~InheritedFile() { CloseHandle(handle_); }
+  InheritedFile(const InheritedFile&) = delete;
+  InheritedFile& operator=(const InheritedFile&) = delete;
+
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+ProgramRun RunIn(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::string& input) {
+  TempDir io;  // captured streams live outside `dir`, so they never show there
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  const fs::path errPath = io.path() / "stderr";
+  WriteFile(inPath, input);
+
+  const std::string programPath = WindowsPath(program);
+  std::string commandLine = QuoteArgument(programPath);
+  for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  const std::string directory = dir.string();
+
+  DWORD code = 0;
+  {
+    InheritedFile in(inPath, false);
+    InheritedFile out(outPath, true);
+    InheritedFile err(errPath, true);
+
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    PROCESS_INFORMATION process;
+    std::memset(&process, 0, sizeof process);
+    // The program is named explicitly, so nothing is searched for.
+    // CREATE_NO_WINDOW: the program gets no console window of its own.
+    if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
+                        TRUE, CREATE_NO_WINDOW, nullptr, directory.c_str(),
+                        &startup, &process)) {
+      throw std::runtime_error("cannot start " + programPath + ": " +
+                               ErrorText(GetLastError()));
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+  }
+
+  ProgramRun run;
+  // An exception (an access violation, say) ends a program with an error
+  // status of the system (0xC0000000 to 0xCFFFFFFF), not an exit status of
+  // its own.
+  run.exitStatus = (code & 0xF0000000u) == 0xC0000000u
+                       ? -1
+                       : static_cast<int>(code);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,182 @@
+// Black-box tests of instlist that only mean something on Windows: what the
+// console receives byte for byte, list lines holding what cmd.exe would act
+// on, paths with spaces, and where the converters are looked for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+using Strings = std::vector<std::string>;
+
+const char kBanner[] = "Simple quavi instrument list parser v1.1\r\n";
+
+// Paths that the build hands over are Unix paths under Wine, where the
+// drive Z: is the Unix root.
+fs::path BuildPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return fs::path(path);
+}
+
+// What the echoing stand-in converter prints for one start.
+std::string EchoLine(const std::string& name, const Strings& args) {
+  std::string line = name + ":";
+  for (const std::string& arg : args) line += " [" + arg + "]";
+  return line + "\r\n";
+}
+
+// The lines of `text` that a started converter printed.
+Strings ConverterLines(const std::string& text) {
+  Strings lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(pos, end - pos);
+    for (const char* name : {"sox:", "vgi2qfm:", "tfi2qfm:", "pcm2qsm:"}) {
+      if (line.rfind(name, 0) == 0) lines.push_back(line + "\r\n");
+    }
+    pos = end + 2;
+  }
+  return lines;
+}
+
+class WindowsInstlistTest : public testing::Test {
+ protected:
+  // Puts the echoing stand-in under tool\ in `workDir` with every
+  // converter's name.
+  static void InstallTools(const fs::path& workDir) {
+    fs::create_directories(workDir / "tool");
+    for (const char* name : {"sox", "vgi2qfm", "tfi2qfm", "pcm2qsm"}) {
+      fs::copy_file(BuildPath(ECHO_CONVERTER_EXE),
+                    workDir / "tool" / (std::string(name) + ".exe"),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+
+  TempDir dir;
+};
+
+TEST_F(WindowsInstlistTest, ConsoleGetsEachLineOnceWithOneCrLfInStartOrder) {
+  InstallTools(dir.path());
+  dir.Write("snd/list.txt", "wav Kick.wav 8000\r\nnul\r\n");
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Every command line shows before the output of the program it starts.
+  EXPECT_EQ(run.out,
+            std::string(kBanner) + "snd\r\n" +
+                "tool\\sox \"snd\\Kick.wav\" -G -e unsigned -b 8 tmp.raw "
+                "channels 1 rate -v 8000\r\n" +
+                EchoLine("sox", {"snd\\Kick.wav", "-G", "-e", "unsigned", "-b",
+                                 "8", "tmp.raw", "channels", "1", "rate", "-v",
+                                 "8000"}) +
+                "tool\\pcm2qsm tmp.raw \"snd\\out\\Kick.qsm\" 8000\r\n" +
+                EchoLine("pcm2qsm", {"tmp.raw", "snd\\out\\Kick.qsm", "8000"}) +
+                "NULL INSTRUMENT...\r\n");
+  EXPECT_EQ(dir.Read("snd/out/Kick.qsm"), "pcm2qsm");
+}
+
+TEST_F(WindowsInstlistTest, CommandInterpreterSyntaxInAListLineStartsNothing) {
+  // Each would start tool\vgi2qfm, redirect into made.txt or expand a
+  // variable if the command line went through cmd.exe.
+  struct Case {
+    std::string name, rate;
+  } cases[] = {
+      {"x&tool\\vgi2qfm&y.pcm", "8000"},
+      {"x|tool\\vgi2qfm.pcm", "8000"},
+      {"x>made.txt", "8000"},
+      {"q\"&tool\\vgi2qfm&\".pcm", "8000"},
+      {"^%PATH%^.pcm", "%PATH%"},
+      {"a.pcm", "8000&tool\\vgi2qfm"},
+      {"a.pcm", "8000>made.txt"},
+      {"a.pcm", "&tool\\vgi2qfm&"},
+      {"a.pcm", "8000^&tool\\vgi2qfm"},
+      {"trail\\", "8000\\\"&tool\\vgi2qfm"},
+  };
+  InstallTools(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.rate);
+    dir.Write("snd/list.txt", "pcm " + c.name + " " + c.rate + "\n");
+    const ProgramRun run = testing_support::RunIn(
+        dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+    const std::string stem = c.name.substr(0, c.name.size() - 4);
+    EXPECT_EQ(ConverterLines(run.out),
+              Strings{EchoLine("pcm2qsm", {"snd\\" + c.name,
+                                           "snd\\out\\" + stem + ".qsm", c.rate})})
+        << run.out;
+    EXPECT_FALSE(dir.Exists("made.txt"));
+  }
+}
+
+TEST_F(WindowsInstlistTest, ConverterEndedByAnExceptionIsReported) {
+  InstallTools(dir.path());
+  dir.Write("crash-vgi2qfm", "");
+  dir.Write("snd/list.txt", "vgi a.vgi\ntfi b.tfi\n");
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (vgi): tool\\vgi2qfm did not finish: "
+            "ended by exception 0xC0000005\n");
+  // The run goes on with the next line.
+  EXPECT_EQ(dir.Read("snd/out/b.qfm"), "tfi2qfm");
+}
+
+TEST_F(WindowsInstlistTest, PathsWithSpaces) {
+  // The current directory, the base directory (absolute, with its drive),
+  // the output directory and the list's path all hold spaces.
+  const fs::path work = dir.path() / "work dir";
+  InstallTools(work);
+  dir.Write("work dir/my sounds/list file.txt", "pcm Hat.pcm 8000\nqsm Snare.qsm\n");
+  dir.Write("work dir/my sounds/Snare.qsm", "QSM");
+  const std::string base = (work / "my sounds").string();
+  const std::string out = base + "\\out put";
+
+  const ProgramRun run = testing_support::RunIn(
+      work, INSTLIST_EXE, {"my sounds\\list file.txt", "out put", base});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out,
+            std::string(kBanner) + base + "\r\n" +
+                "tool\\pcm2qsm \"" + base + "\\Hat.pcm\" \"" + out + "\\Hat.qsm\" 8000\r\n" +
+                EchoLine("pcm2qsm", {base + "\\Hat.pcm", out + "\\Hat.qsm", "8000"}) +
+                "QSM File " + base + "\\Snare.qsm\r\n");
+  EXPECT_EQ(dir.Read("work dir/my sounds/out put/Hat.qsm"), "pcm2qsm");
+  EXPECT_EQ(dir.Read("work dir/my sounds/out put/Snare.qsm"), "QSM");
+  const std::string pointerList =
+      dir.Read("work dir/my sounds/out put/quavilist.68k");
+  EXPECT_NE(pointerList.find("; Quavi Pointer List for my sounds\\list file.txt :) \r\n"),
+            std::string::npos) << pointerList;
+  EXPECT_NE(pointerList.find("hat:\r\n   incbin \"" + out + "\\Hat.qsm\"\r\n"),
+            std::string::npos) << pointerList;
+}
+
+TEST_F(WindowsInstlistTest, CopiedAloneItFindsConvertersInTheCurrentDirectory) {
+  // instlist.exe alone in a directory of its own (so it needs no DLL beside
+  // it), with a tool\ there that must not be used.
+  const fs::path program = dir.path() / "bin" / "instlist.exe";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(BuildPath(INSTLIST_EXE), program);
+  dir.Write("bin/tool/pcm2qsm.exe", "not a program");
+  const fs::path work = dir.path() / "work";
+  InstallTools(work);
+  dir.Write("work/list.txt", "pcm Hat.pcm 8000\n");
+  fs::create_directories(work / "snd");
+
+  const ProgramRun run = testing_support::RunIn(work, program.string(),
+                                                {"list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(ConverterLines(run.out),
+            Strings{EchoLine("pcm2qsm", {"snd\\Hat.pcm", "snd\\out\\Hat.qsm", "8000"})})
+      << run.out << run.err;
+}
+
+}  // namespace
