@@ -65,6 +65,12 @@ void RunCommand(const LineJob& job, const std::string& commandLine,
   }
 }
 
+// The last step of every converted or copied line.
+void WriteEntryLine(const LineJob& job) {
+  job.pointerList->WriteLine(
+      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+}
+
 // The fourth field decides whether the rate goes to the sample converter:
 // only an exact "v1" leaves it out.
 std::string RateTail(const std::string& rate, const std::string& variant) {
@@ -78,8 +84,7 @@ void ConvertFm(const LineJob& job, const std::string& program) {
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
   RunCommand(job, FmCommandLine(program, job.fields.sourcePath, outputPath),
              outputPath);
-  job.pointerList->WriteLine(
-      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+  WriteEntryLine(job);
 }
 
 void ConvertWav(const LineJob& job) {
@@ -94,8 +99,7 @@ void ConvertWav(const LineJob& job) {
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
   RunCommand(job, PcmCommandLine(kScratchFile, outputPath, rate, variant),
              outputPath);
-  job.pointerList->WriteLine(
-      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+  WriteEntryLine(job);
 }
 
 void ConvertPcm(const LineJob& job) {
@@ -107,8 +111,7 @@ void ConvertPcm(const LineJob& job) {
              PcmCommandLine(command_line::Quoted(job.fields.sourcePath),
                             outputPath, rate, variant),
              outputPath);
-  job.pointerList->WriteLine(
-      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+  WriteEntryLine(job);
 }
 
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
@@ -119,8 +122,7 @@ void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
     job.Report("cannot copy " + job.fields.sourcePath + " to " + target, why);
   }
   platform::WriteConsoleLine(consoleLine);
-  job.pointerList->WriteLine(
-      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+  WriteEntryLine(job);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Windows side of the platform layer. Paths and command lines are handed to
 // the ANSI functions exactly as composed: no character-set conversion and no
 // separator mapping.
+#include "command_line.h"
 #include "platform.h"
 
 #include <conio.h>
@@ -101,15 +102,8 @@ HANDLE InheritableStdHandle(DWORD which) {
 // tool\sox.bat or .cmd is never taken for tool\sox: it would run under
 // cmd.exe, which reads the arguments by its own rules.
 std::string ProgramFile(const std::string& commandLine) {
-  std::string program;
-  if (!commandLine.empty() && commandLine[0] == '"') {
-    const std::size_t close = commandLine.find('"', 1);
-    program = commandLine.substr(1, close == std::string::npos
-                                        ? std::string::npos
-                                        : close - 1);
-  } else {
-    program = commandLine.substr(0, commandLine.find_first_of(" \t"));
-  }
+  const std::vector<std::string> args = command_line::Split(commandLine);
+  std::string program = args.empty() ? std::string() : args[0];
   const std::size_t nameStart = program.find_last_of("\\/:");
   const std::size_t dot = program.rfind('.');
   if (dot == std::string::npos ||

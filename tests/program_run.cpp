@@ -53,6 +53,21 @@ std::vector<std::string> TempDir::Entries() const {
   return entries;
 }
 
+ProgramRun RunIn(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::string& input) {
+  TempDir io;  // captured streams live outside `dir`, so they never show there
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  const fs::path errPath = io.path() / "stderr";
+  WriteFile(inPath, input);
+  ProgramRun run;
+  run.exitStatus = StartAndWait(dir, program, args, inPath, outPath, errPath);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -46,6 +46,15 @@ ProgramRun RunIn(const std::filesystem::path& dir, const std::string& program,
                  const std::vector<std::string>& args,
                  const std::string& input = "");
 
+// The platform part of RunIn: starts `program` with `args` in `dir`, its
+// standard streams redirected from / to the given files, waits for it, and
+// returns its exit status (-1 when it did not end by itself).
+int StartAndWait(const std::filesystem::path& dir, const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::filesystem::path& inPath,
+                 const std::filesystem::path& outPath,
+                 const std::filesystem::path& errPath);
+
 // Reads a whole file; throws when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

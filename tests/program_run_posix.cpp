@@ -12,14 +12,9 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-ProgramRun RunIn(const fs::path& dir, const std::string& program,
-                 const std::vector<std::string>& args,
-                 const std::string& input) {
-  TempDir io;  // captured streams live outside `dir`, so they never show there
-  const fs::path inPath = io.path() / "stdin";
-  const fs::path outPath = io.path() / "stdout";
-  const fs::path errPath = io.path() / "stderr";
-  WriteFile(inPath, input);
+int StartAndWait(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args, const fs::path& inPath,
+                 const fs::path& outPath, const fs::path& errPath) {
 
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -43,11 +38,7 @@ ProgramRun RunIn(const fs::path& dir, const std::string& program,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  ProgramRun run;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
-  return run;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace testing_support

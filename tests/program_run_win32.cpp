@@ -87,14 +87,9 @@ class InheritedFile {
 
 }  // namespace
 
-ProgramRun RunIn(const fs::path& dir, const std::string& program,
-                 const std::vector<std::string>& args,
-                 const std::string& input) {
-  TempDir io;  // captured streams live outside `dir`, so they never show there
-  const fs::path inPath = io.path() / "stdin";
-  const fs::path outPath = io.path() / "stdout";
-  const fs::path errPath = io.path() / "stderr";
-  WriteFile(inPath, input);
+int StartAndWait(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args, const fs::path& inPath,
+                 const fs::path& outPath, const fs::path& errPath) {
 
   const std::string programPath = WindowsPath(program);
   std::string commandLine = QuoteArgument(programPath);
@@ -132,16 +127,10 @@ ProgramRun RunIn(const fs::path& dir, const std::string& program,
     CloseHandle(process.hProcess);
   }
 
-  ProgramRun run;
   // An exception (an access violation, say) ends a program with an error
   // status of the system (0xC0000000 to 0xCFFFFFFF), not an exit status of
   // its own.
-  run.exitStatus = (code & 0xF0000000u) == 0xC0000000u
-                       ? -1
-                       : static_cast<int>(code);
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
-  return run;
+  return (code & 0xF0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
 }
 
 }  // namespace testing_support
