@@ -2,10 +2,12 @@
 // Installed under several names (sox, vgi2qfm, tfi2qfm, pcm2qsm), it appends
 // its name and arguments to calls.log in the current directory, then:
 // - exits 3 when a file fail-<name> is in the current directory;
+// - aborts when a file crash-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
 //   and exits 0.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   WriteText("calls.log", record, "ab");
 
   if (Exists("fail-" + name)) return 3;
+  if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");
   if (output.empty() || !WriteText(output, "made by " + name + "\n", "wb")) {

@@ -350,6 +350,19 @@ TEST_F(InstlistTest, FailuresAreReportedWhileTheRunCompletes) {
             std::string::npos);
 }
 
+#ifndef _WIN32
+TEST_F(InstlistTest, ConverterEndedBySignalIsReported) {
+  InstallTools();
+  dir.Write("crash-sox", "");
+  const ProgramRun run = RunList("wav k.wav 8000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): tool\\sox did not finish: "
+                          "ended by signal ", 0), 0u) << run.err;
+  // pcm2qsm still ran, and found no tmp.raw: the fake makes its output anyway.
+  EXPECT_EQ(Calls().size(), 2u);
+}
+#endif
+
 TEST_F(InstlistTest, CopiedFileReplacesAnEarlierOne) {
   dir.Write("snd/p.qps", "new");
   dir.Write("snd/out/p.qps", "older and longer");
