@@ -2,11 +2,37 @@
 
 namespace command_line {
 
-std::string Quoted(const std::string& value) {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The number of bytes of the character at `i`: 2 for a lead byte with a
+// byte after it, else 1.
+size_t CharLength(const std::string& text, size_t i,
+                  const LeadBytes& leadBytes) {
+  return leadBytes(text[i]) && i + 1 < text.size() ? 2 : 1;
+}
+
+}  // namespace
+
+bool EndsInLeadByte(const std::string& value, const LeadBytes& leadBytes) {
+  size_t i = 0;
+  while (i < value.size()) {
+    if (leadBytes(value[i]) && i + 1 == value.size()) return true;
+    i += CharLength(value, i, leadBytes);
+  }
+  return false;
+}
+
+std::string Quoted(const std::string& value, const LeadBytes& leadBytes) {
   std::string result = "\"";
   size_t backslashes = 0;
-  for (char c : value) {
-    if (c == '\\') {
+  for (size_t i = 0; i < value.size();) {
+    const size_t length = CharLength(value, i, leadBytes);
+    const char c = value[i];
+    if (length == 2) {
+      backslashes = 0;
+    } else if (c == '\\') {
       ++backslashes;
     } else if (c == '"') {
       // Backslashes before a quote mark are doubled, and the quote mark
@@ -16,7 +42,8 @@ std::string Quoted(const std::string& value) {
     } else {
       backslashes = 0;
     }
-    result += c;
+    result.append(value, i, length);
+    i += length;
   }
   // Backslashes before the closing quote mark are doubled as well.
   result.append(backslashes, '\\');
@@ -24,21 +51,28 @@ std::string Quoted(const std::string& value) {
   return result;
 }
 
-std::string Bare(const std::string& value) {
-  if (value.find_first_of(" \t\"") == std::string::npos) return value;
-  return Quoted(value);
+std::string Bare(const std::string& value, const LeadBytes& leadBytes) {
+  for (size_t i = 0; i < value.size(); i += CharLength(value, i, leadBytes)) {
+    const char c = value[i];
+    if (!leadBytes(c) && (IsBlank(c) || c == '"')) {
+      return Quoted(value, leadBytes);
+    }
+  }
+  return value;
 }
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
-std::vector<std::string> Split(const std::string& commandLine) {
+std::vector<std::string> Split(const std::string& commandLine,
+                               const LeadBytes& leadBytes) {
   std::vector<std::string> args;
   size_t i = 0;
   const size_t n = commandLine.size();
+
+  // Appends the character at `i` to `to` and steps past it.
+  auto take = [&](std::string* to) {
+    const size_t length = CharLength(commandLine, i, leadBytes);
+    to->append(commandLine, i, length);
+    i += length;
+  };
 
   // The program: up to the next quote mark when it starts with one, else up
   // to the first blank. Backslashes mean nothing here.
@@ -46,12 +80,11 @@ std::vector<std::string> Split(const std::string& commandLine) {
   if (i == n) return args;
   std::string program;
   if (commandLine[i] == '"') {
-    size_t close = commandLine.find('"', i + 1);
-    if (close == std::string::npos) close = n;
-    program = commandLine.substr(i + 1, close - i - 1);
-    i = close < n ? close + 1 : n;
+    ++i;
+    while (i < n && commandLine[i] != '"') take(&program);
+    if (i < n) ++i;
   } else {
-    while (i < n && !IsBlank(commandLine[i])) program += commandLine[i++];
+    while (i < n && !IsBlank(commandLine[i])) take(&program);
   }
   args.push_back(program);
 
@@ -65,8 +98,10 @@ std::vector<std::string> Split(const std::string& commandLine) {
     std::string arg;
     bool quoted = false;
     while (i < n && (quoted || !IsBlank(commandLine[i]))) {
-      char c = commandLine[i];
-      if (c == '\\') {
+      const char c = commandLine[i];
+      if (leadBytes(c)) {
+        take(&arg);
+      } else if (c == '\\') {
         size_t run = 0;
         while (i < n && commandLine[i] == '\\') {
           ++run;

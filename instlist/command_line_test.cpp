@@ -82,5 +82,55 @@ TEST(CommandLineTest, SplitsLinesWrittenByHand) {
   }
 }
 
+// The lead bytes of code page 932; the second byte of its characters runs
+// from 0x40 to 0xFC and may be 0x5C, the backslash.
+LeadBytes CodePage932() {
+  LeadBytes leadBytes;
+  for (int b = 0x81; b <= 0x9F; ++b) leadBytes.isLead[b] = true;
+  for (int b = 0xE0; b <= 0xFC; ++b) leadBytes.isLead[b] = true;
+  return leadBytes;
+}
+
+TEST(CommandLineTest, TwoByteCharactersAreNeverTakenForBackslashes) {
+  const LeadBytes cp932 = CodePage932();
+  // "\x83\x5C" is one character whose second byte is 0x5C.
+  const std::pair<std::string, std::string> quoted[] = {
+      {"\x83\x5C", "\"\x83\x5C\""},
+      {"d\\\x83\x5C", "\"d\\\x83\x5C\""},
+      {"\x83\x5C\\", "\"\x83\x5C\\\\\""},
+      {"\x83\x5C\"", "\"\x83\x5C\\\"\""},
+  };
+  for (const auto& [value, expected] : quoted) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Quoted(value, cp932), expected);
+  }
+  // Without the code page's table the same bytes end in a backslash.
+  EXPECT_EQ(Quoted("\x83\x5C"), "\"\x83\x5C\\\"");
+}
+
+TEST(CommandLineTest, TwoByteValuesSplitBackExactly) {
+  const LeadBytes cp932 = CodePage932();
+  const std::string values[] = {
+      "\x83\x5C", "D:\\snd\\\x83\x5C.wav", "\x83\x5C\\", "a\x83\x5C\"b",
+      "\x83\x5C \x83\x5C", "\x83 ", "x\x83\"", "8000\x83\x5C",
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Split("tool\\conv " + Quoted(value, cp932) + " " +
+                        Bare(value, cp932) + " " + Quoted("z", cp932),
+                    cp932),
+              (Args{"tool\\conv", value, value, "z"}));
+  }
+}
+
+TEST(CommandLineTest, FindsAValueEndingInsideACharacter) {
+  const LeadBytes cp932 = CodePage932();
+  EXPECT_TRUE(EndsInLeadByte("abc\x83", cp932));
+  EXPECT_TRUE(EndsInLeadByte("\x83\x5C\x83", cp932));
+  EXPECT_FALSE(EndsInLeadByte("\x83\x83", cp932));  // one whole character
+  EXPECT_FALSE(EndsInLeadByte("abc", cp932));
+  EXPECT_FALSE(EndsInLeadByte("abc\x83", LeadBytes{}));
+}
+
 }  // namespace
 }  // namespace command_line
