@@ -19,6 +19,7 @@
 // interceptors, then libc.
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,11 +31,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+
+extern char** environ;
 
 namespace {
 
@@ -61,6 +65,9 @@ struct Scene {
   Strings olderOutputs = {};  // files of an earlier run that the run replaces
   bool converters = false;    // tool/ holds the stand-in converter
 };
+
+// GoogleTest names a scene by its name in messages.
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 // A failure of today's programs that the fault injection finds, waiting for
 // its fix: runs of `scene` whose failed call starts with `call` are not
@@ -165,57 +172,88 @@ void ReadReport(const fs::path& path, const fs::path& dir, Outcome* outcome) {
   }
 }
 
+// This process's environment with the library preloaded and told which call
+// to fail and where to report. The sanitizer runtime is told to accept the
+// library in front of it, and to skip its leak check at exit, which would
+// double the time of every run (the other suites check for leaks).
+Strings RunEnvironment(long faultAt, const fs::path& reportPath) {
+  Strings env;
+  std::string asan = "ASAN_OPTIONS=";
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+      asan = variable + ":";
+    } else if (variable.rfind("LD_PRELOAD=", 0) != 0 &&
+               variable.rfind("QUAVI_FAULT_", 0) != 0) {
+      env.push_back(variable);
+    }
+  }
+  env.push_back(asan + "verify_asan_link_order=0:detect_leaks=0");
+  env.push_back(std::string("LD_PRELOAD=") + FAULT_INJECT_LIBRARY);
+  env.push_back("QUAVI_FAULT_AT=" + std::to_string(faultAt));
+  env.push_back("QUAVI_FAULT_REPORT=" + reportPath.string());
+  return env;
+}
+
+std::vector<char*> Pointers(Strings& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Runs the scene's program in `dir` with call `faultAt` failing (0: none),
-// its own process group, standard input from /dev/null, and a time limit
+// in its own process group, standard input from /dev/null, and a time limit
 // after which the group is killed.
 Outcome RunWithFault(const Scene& scene, const fs::path& dir, long faultAt) {
   TempDir io;  // captured streams and the report live outside `dir`
   const fs::path outPath = io.path() / "stdout", errPath = io.path() / "stderr",
                  reportPath = io.path() / "report";
-  Strings argStrings{scene.exe};
-  argStrings.insert(argStrings.end(), scene.args.begin(), scene.args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const char* asanOptions = std::getenv("ASAN_OPTIONS");
-  const std::string asan = std::string(asanOptions ? asanOptions : "") +
-                           ":verify_asan_link_order=0";
-  const std::string at = std::to_string(faultAt);
+  Strings args{scene.exe};
+  args.insert(args.end(), scene.args.begin(), scene.args.end());
+  Strings env = RunEnvironment(faultAt, reportPath);
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setpgid(0, 0);
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
-      _exit(126);
-    }
-    setenv("LD_PRELOAD", FAULT_INJECT_LIBRARY, 1);
-    setenv("QUAVI_FAULT_AT", at.c_str(), 1);
-    setenv("QUAVI_FAULT_REPORT", reportPath.c_str(), 1);
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  setpgid(pid, pid);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  // SIGCHLD stays blocked here, so the wait below can sleep until it comes;
+  // the program starts with no signal blocked.
+  sigset_t childSignal, none;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigemptyset(&none);
+  sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  pid_t pid;
+  const int error = posix_spawn(&pid, args[0].c_str(), &actions, &attributes,
+                                Pointers(args).data(), Pointers(env).data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) throw std::runtime_error("cannot start " + args[0]);
 
   Outcome outcome;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= left.zero()) {
       outcome.timedOut = true;
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
-    const timespec pause{0, 1000000};  // 1 ms
-    nanosleep(&pause, nullptr);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    sigtimedwait(&childSignal, nullptr, &wait);  // wakes when a child ends
   }
   if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
@@ -349,16 +387,16 @@ std::string Bytes(size_t size, unsigned seed) {
 }
 
 // instlist with the stand-in converters: a list of one line of each way a
-// line is handled (converted by one program, by two through tmp.raw,
-// nothing, copied) into a fresh output directory; and a converted and a
-// copied line over the outputs of an earlier run.
+// line is handled (converted by two programs through tmp.raw, nothing,
+// copied) into a fresh output directory; and a converted and a copied line
+// over the outputs of an earlier run.
 Scene InstlistScene(const std::string& name, bool earlierRun) {
   Scene scene{name, "instlist", INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}};
   scene.converters = true;
-  scene.files = {{"snd/lead.vgi", std::string(43, '\0')},
-                 {"snd/snare.qsm", Bytes(300, 3)}};
+  scene.files = {{"snd/snare.qsm", Bytes(300, 3)}};
   if (earlierRun) {
     scene.files["snd/list.txt"] = "vgi lead.vgi\nqsm snare.qsm\n";
+    scene.files["snd/lead.vgi"] = std::string(43, '\0');
     for (const char* older : {"snd/out/lead.qfm", "snd/out/snare.qsm"}) {
       scene.files[older] = "older";
       scene.olderOutputs.push_back(older);
@@ -367,7 +405,7 @@ Scene InstlistScene(const std::string& name, bool earlierRun) {
     // gives a bare pointer list), so not an older output that must survive.
     scene.files["snd/out/quavilist.68k"] = "older";
   } else {
-    scene.files["snd/list.txt"] = "vgi lead.vgi\nwav kick.wav 8000\nnul\nqsm snare.qsm\n";
+    scene.files["snd/list.txt"] = "wav kick.wav 8000\nnul\nqsm snare.qsm\n";
     scene.files["snd/kick.wav"] = Bytes(100, 1);
   }
   for (const auto& [path, bytes] : scene.files) {
