@@ -5,7 +5,9 @@
  *   QUAVI_FAULT_AT=n        the n-th counted call fails (1 is the first);
  *                           0 or unset: nothing fails, the calls are counted.
  *   QUAVI_FAULT_REPORT=file appended to: "fault N CALL TARGET" when call N
- *                           is failed, "calls N" when the program exits.
+ *                           is failed (TARGET: the path, the file behind
+ *                           the descriptor, or stdin / stdout), and
+ *                           "calls N" when the program exits.
  *
  * Counted are the calls the program (or the C++ library on its behalf) makes
  * to open, read, write, close, stat, rename, link, mkdir, unlink, spawn and
@@ -16,8 +18,9 @@
  * failed: they carry the report the test reads.
  *
  * A failed call behaves as the system would on a bad disk or a full one:
- * nothing happens and errno says EACCES (opening, naming), EIO (reading,
- * syncing, stat), ENOSPC (writing) or EAGAIN (spawning); waitpid is
+ * nothing happens and errno says EACCES (opening, naming, looking up a
+ * path), EIO (reading, syncing, fstat), ENOSPC (writing) or EAGAIN
+ * (spawning); waitpid is
  * interrupted (EINTR). close and fclose release the descriptor or stream and
  * then report EIO, as Linux does. A failed stdio call sets the stream's error
  * indicator.
