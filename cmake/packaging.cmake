@@ -51,6 +51,26 @@ if(WIN32)
     configure_file(docs/${doc} ${zip_docs}/docs/${doc} @ONLY NEWLINE_STYLE CRLF)
   endforeach()
 
+  # The manual pages as plain text, when groff is there to render them
+  # (scripts/package makes sure it is).
+  find_program(QUAVI_GROFF groff)
+  if(QUAVI_GROFF)
+    set(rendered)
+    foreach(page ${QUAVI_MAN_PAGES})
+      add_custom_command(OUTPUT ${zip_docs}/docs/${page}.txt
+        COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/docs/man/${page}.1
+                -DOUTPUT=${zip_docs}/docs/${page}.txt
+                -P ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
+        DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}.1
+                ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
+        VERBATIM)
+      list(APPEND rendered ${zip_docs}/docs/${page}.txt)
+    endforeach()
+    add_custom_target(quavi_rendered_man_pages ALL DEPENDS ${rendered})
+  else()
+    message(STATUS "groff not found: the zip gets no manual pages as text")
+  endif()
+
   set(zip_tools ${QUAVI_PROGRAMS})
   list(REMOVE_ITEM zip_tools ${QUAVI_CONVERTERS})
   install(TARGETS ${zip_tools} RUNTIME DESTINATION .
