@@ -1,13 +1,15 @@
 # Tests of what users install: the manual pages, the Debian package and the
 # Windows zip (cmake/packaging.cmake).
 
-# Each manual page renders without a single groff warning.
+# Each manual page renders without a single groff warning, also the pages of
+# programs this build leaves out.
 if(NOT CMAKE_CROSSCOMPILING)
-  foreach(page ${QUAVI_MAN_PAGES})
-    add_test(NAME man.${page}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh
-              ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
-    set_tests_properties(man.${page} PROPERTIES SKIP_RETURN_CODE 77)
+  file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+  foreach(page ${man_pages})
+    get_filename_component(name ${page} NAME_WE)
+    add_test(NAME man.${name}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page})
+    set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77)
   endforeach()
 endif()
 

@@ -4,10 +4,13 @@
 # Each entry: the command or file that shows a package is installed, then the
 # package.
 
-# What making the Debian package needs (scripts/package, and its test).
+# What making the Debian package needs (scripts/package, and its test):
+# libpng-dev, because png2cells and cells2png are built (and packaged) only
+# with it.
 DEB_PACKAGES=(
   "dpkg-shlibdeps:dpkg-dev"
   "file:file"
+  "/usr/include/png.h:libpng-dev"
 )
 
 # What the tests of the manual pages and of the packages need besides.
