@@ -15,13 +15,13 @@ set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@e
 
 set(QUAVI_CONVERTERS vgi2qfm tfi2qfm pcm2qsm)
 set(QUAVI_PROGRAMS instlist celltranspose ${QUAVI_CONVERTERS})
-set(QUAVI_MAN_PAGES ${QUAVI_PROGRAMS})
 foreach(program png2cells cells2png)
   if(TARGET ${program})
     list(APPEND QUAVI_PROGRAMS ${program})
-    list(APPEND QUAVI_MAN_PAGES ${program})
   endif()
 endforeach()
+# Every program has its page docs/man/<program>.1.
+set(QUAVI_MAN_PAGES ${QUAVI_PROGRAMS})
 
 set(CPACK_PACKAGE_NAME ${QUAVI_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
