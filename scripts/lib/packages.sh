@@ -1,13 +1,34 @@
 # Shared by scripts/test and scripts/demo: the Debian packages each needs,
 # and one way of making sure they are there.
 
-# Command or file that shows a package is installed, then the package.
+# Each entry: the command or file that shows a package is installed, then the
+# package.
+
+# What making the Debian package needs (scripts/package, and its test):
+# libpng-dev, because png2cells and cells2png are built (and packaged) only
+# with it.
+DEB_PACKAGES=(
+  "dpkg-shlibdeps:dpkg-dev"
+  "file:file"
+  "/usr/include/png.h:libpng-dev"
+)
+
+# What the tests of the manual pages and of the packages need besides.
+PACKAGE_TEST_PACKAGES=(
+  "${DEB_PACKAGES[@]}"
+  "groff:groff"
+  "lintian:lintian"
+  "unzip:unzip"
+)
+
+# What the test suite needs.
 TEST_PACKAGES=(
   "cmake:cmake"
   "g++:g++"
   "/usr/src/googletest/CMakeLists.txt:googletest"
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
+  "${PACKAGE_TEST_PACKAGES[@]}"
 )
 
 # What the Windows build and its test run under Wine need besides.

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made with cpack from this build tree,
+# checked by lintian (errors fail, warnings are shown), unpacked with
+# dpkg-deb -x into a temporary root, and its instlist run on the example song
+# through the package's tool links. It must print the same lines and make
+# the same files as the build tree's programs do.
+#
+# package_deb_test.sh BUILD_DIR EXAMPLES_DIR INSTLIST VGI2QFM TFI2QFM PCM2QSM
+# Exits 77 (skipped) when a tool it needs is not installed.
+set -euo pipefail
+
+build=$1 examples=$2 instlist=$3
+converters=(vgi2qfm tfi2qfm pcm2qsm)
+declare -A built=([vgi2qfm]=$4 [tfi2qfm]=$5 [pcm2qsm]=$6)
+
+for needed in cpack dpkg-deb lintian sox; do
+  if ! command -v "$needed" >/dev/null; then
+    echo "$needed is not installed; skipping the package test"
+    exit 77
+  fi
+done
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+debs=("$work"/package/*.deb)
+((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+# lintian exits non-zero on errors only; everything it says is shown.
+status=0
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+((status == 0)) || fail "lintian reports errors (exit status $status)"
+
+package=$(dpkg-deb -f "$deb" Package)
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ ", $depends," == *", sox,"* || ", $depends," == *", sox ("* ]] ||
+  fail "Depends has no sox: $depends"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+tool=$root/usr/lib/$package/tool
+# The tool links must lead to the package's own programs, which only relative
+# links do in an unpacked root: an absolute /usr/bin/vgi2qfm would run
+# whatever the machine has there, or nothing.
+for program in "${converters[@]}"; do
+  [[ -L $tool/$program ]] || fail "$tool/$program is not a link"
+  [[ $(readlink -f "$tool/$program") == "$root/usr/bin/$program" ]] ||
+    fail "$tool/$program leads to $(readlink -f "$tool/$program"), not the package's $program"
+done
+# sox comes from the sox package, which the dependency installs as
+# /usr/bin/sox: linked into the root where that package would put it.
+[[ $(readlink "$tool/sox") == ../../../bin/sox ]] ||
+  fail "tool/sox links to $(readlink "$tool/sox"), not Debian's sox"
+[[ ! -e $root/usr/bin/sox ]] || fail "the package holds its own usr/bin/sox"
+ln -s "$(command -v sox)" "$root/usr/bin/sox"
+
+# run NAME INSTLIST TOOLDIR: the example song in a fresh project directory
+# whose tool/ is TOOLDIR, as `ln -s .../tool tool` sets it up.
+run() {
+  local dir=$work/$1
+  mkdir -p "$dir"
+  cp -R "$examples/song" "$dir/song"
+  ln -s "$3" "$dir/tool"
+  local status=0
+  (cd "$dir" && "$2" 'song\instruments.txt' out song >stdout.txt 2>stderr.txt) || status=$?
+  cat "$dir/stderr.txt" >&2
+  ((status == 0)) || fail "$1: instlist exited with status $status"
+}
+
+mkdir "$work/built-tool"
+for program in "${converters[@]}"; do
+  ln -s "${built[$program]}" "$work/built-tool/$program"
+done
+ln -s "$(command -v sox)" "$work/built-tool/sox"
+
+# sox dithers with fresh random noise on every run unless told to repeat
+# itself; instlist hands its environment to the programs it starts.
+export SOX_OPTS=-R
+run packaged "$root/usr/bin/instlist" "$tool"
+run built "$instlist" "$work/built-tool"
+
+[[ -s $work/packaged/song/out/quavilist.68k ]] || fail "the package's run wrote no pointer list"
+cmp "$work/packaged/stdout.txt" "$work/built/stdout.txt" ||
+  fail "the package's instlist printed other lines than the build tree's"
+diff -r "$work/packaged/song/out" "$work/built/song/out" ||
+  fail "the package's run made other files than the build tree's"
+cmp "$work/packaged/tmp.raw" "$work/built/tmp.raw" || fail "tmp.raw differs"
+echo "same pointer list and files: $(cd "$work/packaged/song/out" && echo *)"

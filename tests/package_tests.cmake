@@ -1,0 +1,40 @@
+# Tests of what users install: the manual pages, the Debian package and the
+# Windows zip (cmake/packaging.cmake).
+
+# Each manual page renders without a single groff warning, also the pages of
+# programs this build leaves out.
+if(NOT CMAKE_CROSSCOMPILING)
+  file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+  foreach(page ${man_pages})
+    get_filename_component(name ${page} NAME_WE)
+    add_test(NAME man.${name}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page})
+    set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
+
+# The .deb made from this build tree, checked by lintian and run unpacked.
+# Not in the sanitizer build: its programs are not what a package ships.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
+  add_test(NAME package.deb
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_deb_test.sh
+            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
+            $<TARGET_FILE:instlist> $<TARGET_FILE:vgi2qfm>
+            $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
+  set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()
+
+# The zip made from this Windows build tree, run under Wine and compared with
+# a run of the Linux programs of a native build tree (scripts/test-windows
+# passes the native suite's).
+if(WIN32)
+  set(QUAVI_LINUX_BUILD_DIR "" CACHE PATH
+    "Native build tree whose programs the zip test compares with")
+  add_executable(sox_stand_in ${CMAKE_CURRENT_LIST_DIR}/sox_stand_in.cpp)
+  add_test(NAME package.zip
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_zip_test.sh
+            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
+            $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
+            "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()

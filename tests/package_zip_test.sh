@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: made with cpack from this (MinGW) build
+# tree, unpacked into a temporary folder, checked for the layout instlist.exe
+# is run in, and its instlist.exe run under Wine in that folder on the example
+# song, with a stand-in tool\sox.exe. Every converted file, the pointer list
+# and the printed lines must be byte for byte those of a run of the Linux
+# programs with the real sox.
+#
+# package_zip_test.sh BUILD_DIR EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE
+# LINUX_BUILD_DIR is a native build tree holding instlist and the converters.
+# Exits 77 (skipped) when something it needs is not there.
+set -euo pipefail
+
+build=$1 examples=$2 stand_in=$3 linux_build=$4 wine=$5
+
+skip() { echo "$*; skipping the zip test"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for needed in cpack unzip sox "$wine"; do
+  command -v "$needed" >/dev/null || skip "$needed is not installed"
+done
+linux_programs=("$linux_build/instlist/instlist" "$linux_build/tools/vgi2qfm"
+                "$linux_build/tools/tfi2qfm" "$linux_build/tools/pcm2qsm")
+for program in "${linux_programs[@]}"; do
+  [[ -x $program ]] || skip "no Linux program $program to compare with (QUAVI_LINUX_BUILD_DIR)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
+zips=("$work"/package/*.zip)
+((${#zips[@]} == 1)) && [[ -f ${zips[0]} ]] || fail "cpack made no single .zip: ${zips[*]}"
+echo "package: $(basename "${zips[0]}")"
+unzip -q "${zips[0]}" -d "$work/unpacked"
+tops=("$work"/unpacked/*)
+((${#tops[@]} == 1)) && [[ -d ${tops[0]} ]] || fail "the zip has no single top folder"
+top=${tops[0]}
+
+# The layout instlist.exe is run in.
+for file in instlist.exe celltranspose.exe README.txt docs/formats.md docs/instlist.txt; do
+  [[ -f $top/$file ]] || fail "the zip has no $file in its top folder"
+done
+[[ $(cd "$top/tool" && echo *) == "pcm2qsm.exe tfi2qfm.exe vgi2qfm.exe" ]] ||
+  fail "tool\\ holds $(cd "$top/tool" && echo *), not the three converters"
+# README.txt: every line ends in CR LF, and it says where sox.exe goes.
+lines=$(tr -cd '\n' <"$top/README.txt" | wc -c)
+crlf_lines=$(grep -c $'\r$' "$top/README.txt" || true)
+[[ $lines -gt 0 && $lines == "$crlf_lines" && $(tail -c 1 "$top/README.txt" | od -An -c) == *'\n'* ]] ||
+  fail "README.txt has lines that do not end in CR LF"
+grep -q 'tool\\sox\.exe' "$top/README.txt" || fail "README.txt does not say where sox.exe goes"
+
+# The Linux run: the native programs and the system's sox.
+linux=$work/linux
+mkdir -p "$linux/tool"
+cp -R "$examples/song" "$linux/song"
+for program in "${linux_programs[@]:1}"; do ln -s "$program" "$linux/tool/"; done
+ln -s "$(command -v sox)" "$linux/tool/sox"
+status=0
+(cd "$linux" && "${linux_programs[0]}" 'song\instruments.txt' out song >stdout.txt) || status=$?
+((status == 0)) || fail "the Linux instlist exited with status $status"
+
+# The Windows run, in the unpacked folder: the song beside instlist.exe, each
+# of its wav files replaced by the samples the Linux sox made of it (read back
+# from the Linux run's QSM file: a 6-byte header, then the count of samples
+# in bytes 2 to 5), which the stand-in sox.exe hands on as they are.
+cp -R "$examples/song" "$top/song"
+cp "$stand_in" "$top/tool/sox.exe"
+while read -r kind name _; do
+  [[ $kind == wav ]] || continue
+  qsm=$linux/song/out/${name%????}.qsm
+  count=$(od -An -tu1 -j2 -N4 "$qsm" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }')
+  tail -c +7 "$qsm" | head -c "$count" >"$top/song/$name"
+done < <(tr -d '\r' <"$examples/song/instruments.txt")
+status=0
+(cd "$top" && "$wine" "$top/instlist.exe" 'song\instruments.txt' out song >stdout.txt) || status=$?
+((status == 0)) || fail "instlist.exe exited with status $status"
+
+[[ -s $top/song/out/quavilist.68k ]] || fail "the Windows run wrote no pointer list"
+cmp "$top/stdout.txt" "$linux/stdout.txt" || fail "instlist.exe printed other lines than the Linux instlist"
+diff -r "$top/song/out" "$linux/song/out" || fail "the Windows run made other files than the Linux run"
+cmp "$top/tmp.raw" "$linux/tmp.raw" || fail "tmp.raw differs"
+echo "same pointer list and files: $(cd "$top/song/out" && echo *)"
