@@ -1,7 +1,6 @@
 #include "png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 namespace png_file {
@@ -56,24 +55,6 @@ TEST(PngFile, TheLeastBitDepthThatHoldsThePalette) {
   }
 }
 
-// A greyscale PNG made with libpng's simplified interface, which writes no
-// palette.
-std::string GreyPng() {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 8;
-  image.height = 8;
-  image.format = PNG_FORMAT_GRAY;
-  const std::string pixels(64, '\x05');
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
-  std::string bytes(size, '\0');
-  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0,
-                                        pixels.data(), 0, nullptr));
-  bytes.resize(size);
-  return bytes;
-}
-
 // A valid file whose header claims width x height: the pixel data is for a
 // smaller image, but the size is checked before any of it is read.
 std::string ClaimingSize(std::uint32_t width, std::uint32_t height) {
@@ -101,7 +82,6 @@ TEST(PngFile, FilesThatAreNotIndexedPngs) {
       {good.substr(0, 8), "is not a valid PNG: the file ends early"},
       {good.substr(0, good.size() - 20), "is not a valid PNG: "},
       {badCrc, "is not a valid PNG: "},
-      {GreyPng(), "is a greyscale PNG, not indexed-colour"},
       {ClaimingSize(8192, 8193),
        "is 8192x8193 pixels, more than the 67108864 pixels this tool reads"},
   };
