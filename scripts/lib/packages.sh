@@ -8,6 +8,7 @@ TEST_PACKAGES=(
   "/usr/src/googletest/CMakeLists.txt:googletest"
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
+  "/usr/include/png.h:libpng-dev"
 )
 
 # What the Windows build and its test run under Wine need besides.
