@@ -1,7 +1,8 @@
 // End-to-end: the example project converted by instlist with the real sox
-// and the bundled converters, assembled with the 68000 GNU assembler into a
-// flat binary, and the binary checked byte for byte against the files in the
-// output directory.
+// and the bundled converters, its sprite sheet turned into cells by
+// png2cells and celltranspose, both assembled with the 68000 GNU assembler
+// into a flat binary, and the binary checked byte for byte against the files
+// made on the way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "png_file.h"
 #include "program_run.h"
 
 namespace {
@@ -95,6 +97,26 @@ class ExampleProject : public ::testing::Test {
     fs::copy(fs::path(EXAMPLES_DIR) / "song", dir_.path() / "song",
              fs::copy_options::recursive);
     fs::copy_file(fs::path(EXAMPLES_DIR) / "main.68k", dir_.path() / "main.68k");
+    fs::create_directory(dir_.path() / "sprite");
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "sprite/sheet.png",
+                  dir_.path() / "sprite/sheet.png");
+  }
+
+  // The sprite steps of scripts/demo: the sheet cut into cells sprite by
+  // sprite, then each sprite's cells put down its columns.
+  void MakeSpriteCells() {
+    const ProgramRun cut = RunIn(dir_.path(), PNG2CELLS_EXE,
+                                 {"--sprites", "sprite/sheet.png", "sprite/cells.bin"});
+    ASSERT_EQ(cut.exitStatus, 0) << Describe(cut);
+    const ProgramRun transpose = RunIn(dir_.path(), CELLTRANSPOSE_EXE,
+                                       {"sprite/cells.bin", "sprite/sprites.bin"});
+    ASSERT_EQ(transpose.exitStatus, 0) << Describe(transpose);
+  }
+
+  png_file::IndexedPng ReadPicture(const std::string& name) {
+    png_file::IndexedPng png;
+    EXPECT_EQ(png_file::Decode(dir_.Read(name), &png), "") << name;
+    return png;
   }
 
   std::string OutFile(const std::string& name) {
@@ -131,6 +153,8 @@ TEST_F(ExampleProject, ConvertsAssemblesAndEmbedsEveryFile) {
   }
   EXPECT_EQ(OutFile("piano.qfm").size(), 30u);
   EXPECT_EQ(OutFile("bass.qfm").size(), 30u);
+
+  ASSERT_NO_FATAL_FAILURE(MakeSpriteCells());
 
   // The assembler gets the pointer list with '/' for '\'.
   std::string pointerList = OutFile("quavilist.68k");
@@ -170,8 +194,25 @@ TEST_F(ExampleProject, ConvertsAssemblesAndEmbedsEveryFile) {
     next += file.size() + file.size() % 2;
   }
   EXPECT_EQ(BigEndianLong(binary, 4 * kEntries.size()), 0u) << "end of list";
-  EXPECT_EQ(binary.substr(tableSize), embedded);
-  EXPECT_EQ(binary.size(), next);
+  EXPECT_EQ(binary.substr(tableSize, next - tableSize), embedded);
+
+  // Then the sprite cells, as celltranspose wrote them, end the binary.
+  const std::string sprites = dir_.Read("sprite/sprites.bin");
+  EXPECT_EQ(sprites.size(), 2 * 512u) << "two sprites";
+  EXPECT_EQ(binary.substr(next), sprites);
+  EXPECT_EQ(binary.size(), next + sprites.size());
+
+  // Drawn as sprites, the transposed cells are the sheet again.
+  const png_file::IndexedPng sheet = ReadPicture("sprite/sheet.png");
+  const ProgramRun draw = RunIn(
+      dir_.path(), CELLS2PNG_EXE,
+      {"--sprites", "sprite/sprites.bin", "whole.png",
+       std::to_string(sheet.image.width / 32)});
+  ASSERT_EQ(draw.exitStatus, 0) << Describe(draw);
+  const png_file::IndexedPng whole = ReadPicture("whole.png");
+  EXPECT_EQ(whole.image.width, sheet.image.width);
+  EXPECT_EQ(whole.image.height, sheet.image.height);
+  EXPECT_EQ(whole.image.pixels, sheet.image.pixels);
 }
 
 }  // namespace

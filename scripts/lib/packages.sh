@@ -28,6 +28,7 @@ TEST_PACKAGES=(
   "/usr/src/googletest/CMakeLists.txt:googletest"
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
+  "/usr/include/png.h:libpng-dev"
   "${PACKAGE_TEST_PACKAGES[@]}"
 )
 

@@ -1,0 +1,222 @@
+#include "cell_image.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "cell_transpose.h"
+
+namespace cell_image {
+namespace {
+
+// An image whose pixel (x, y) is pixel(x, y).
+template <typename Pixel>
+IndexImage MakeImage(std::size_t width, std::size_t height, Pixel pixel) {
+  IndexImage image{width, height, {}};
+  for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      image.pixels.push_back(static_cast<std::uint8_t>(pixel(x, y)));
+    }
+  }
+  return image;
+}
+
+// Varied indices 0-15 with no pattern that lines up with cells.
+IndexImage Scrambled(std::size_t width, std::size_t height) {
+  return MakeImage(width, height,
+                   [](std::size_t x, std::size_t y) { return (x * 7 + y * 13 + x * y) % 16; });
+}
+
+std::uint8_t At(const IndexImage& image, std::size_t x, std::size_t y) {
+  return image.pixels[y * image.width + x];
+}
+
+TEST(CellImage, PlaceOfEachArrangement) {
+  const Arrangement cells{1, 3, false};
+  const Arrangement sprites{4, 2, false};
+  const Arrangement columns{4, 2, true};
+  const struct {
+    Arrangement arrangement;
+    std::size_t index;
+    std::size_t column, row;
+  } cases[] = {
+      {cells, 0, 0, 0},    {cells, 2, 2, 0},     {cells, 3, 0, 1},
+      {cells, 7, 1, 2},    {sprites, 1, 1, 0},   {sprites, 4, 0, 1},
+      {sprites, 15, 3, 3}, {sprites, 16, 4, 0},  {sprites, 33, 1, 4},
+      {columns, 1, 0, 1},  {columns, 4, 1, 0},   {columns, 14, 3, 2},
+      {columns, 17, 4, 1}, {columns, 35, 0, 7},
+  };
+  for (const auto& c : cases) {
+    const CellPlace place = PlaceOf(c.index, c.arrangement);
+    EXPECT_EQ(std::tie(place.column, place.row), std::tie(c.column, c.row))
+        << "index " << c.index << " unit side " << c.arrangement.unitSide
+        << (c.arrangement.downColumns ? " down columns" : "");
+  }
+}
+
+TEST(CellImage, CellBytesHoldTwoPixelsLeftInTheHighNibble) {
+  const IndexImage image = MakeImage(16, 8, [](std::size_t x, std::size_t y) {
+    return x < 8 ? (x + y) % 16 : 15 - y;
+  });
+  std::string cells;
+  ASSERT_EQ(CutIntoCells(image, false, &cells), "");
+  ASSERT_EQ(cells.size(), 64u);
+  EXPECT_EQ(cells.substr(0, 8), "\x01\x23\x45\x67\x12\x34\x56\x78");
+  EXPECT_EQ(cells.substr(28, 4), "\x78\x9A\xBC\xDE");
+  EXPECT_EQ(cells.substr(32, 4), "\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(cells.substr(60, 4), "\x88\x88\x88\x88");
+}
+
+// Every pixel of a cell tells where the cell stands in the sheet, so the
+// order of the cut cells shows directly.
+TEST(CellImage, CellsComeInReadingOrderOrSpriteBySprite) {
+  const IndexImage sheet = MakeImage(64, 32, [](std::size_t x, std::size_t y) {
+    return x / 8 + 8 * (y / 8 % 2);
+  });
+  const auto order = [](const std::string& cells) {
+    std::vector<int> firsts;
+    for (std::size_t i = 0; i < cells.size(); i += kCellBytes) {
+      firsts.push_back(static_cast<unsigned char>(cells[i]) >> 4);
+    }
+    return firsts;
+  };
+  std::string cells;
+  ASSERT_EQ(CutIntoCells(sheet, false, &cells), "");
+  EXPECT_EQ(order(cells), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7,
+                                            8, 9, 10, 11, 12, 13, 14, 15,
+                                            0, 1, 2, 3, 4, 5, 6, 7,
+                                            8, 9, 10, 11, 12, 13, 14, 15}));
+  ASSERT_EQ(CutIntoCells(sheet, true, &cells), "");
+  EXPECT_EQ(order(cells), (std::vector<int>{0, 1, 2, 3, 8, 9, 10, 11,
+                                            0, 1, 2, 3, 8, 9, 10, 11,
+                                            4, 5, 6, 7, 12, 13, 14, 15,
+                                            4, 5, 6, 7, 12, 13, 14, 15}));
+}
+
+TEST(CellImage, ImagesThatDoNotCutIntoCells) {
+  IndexImage badIndex = Scrambled(16, 8);
+  badIndex.pixels[5 * 16 + 3] = 16;
+  badIndex.pixels[6 * 16 + 0] = 255;
+  const struct {
+    IndexImage image;
+    bool sprites;
+    std::string error;
+  } cases[] = {
+      {Scrambled(12, 8), false, "is 12x8 pixels, width and height must be multiples of 8"},
+      {Scrambled(8, 20), false, "is 8x20 pixels, width and height must be multiples of 8"},
+      {Scrambled(48, 32), true,
+       "is 48x32 pixels, width and height must be multiples of 32 for sprites"},
+      {Scrambled(32, 40), true,
+       "is 32x40 pixels, width and height must be multiples of 32 for sprites"},
+      {badIndex, false, "pixel (3, 5) is index 16, allowed 0-15"},
+  };
+  for (const auto& c : cases) {
+    std::string cells = "untouched";
+    EXPECT_EQ(CutIntoCells(c.image, c.sprites, &cells), c.error);
+    EXPECT_EQ(cells, "untouched");
+  }
+}
+
+TEST(CellImage, DrawingReadingOrderCellsGivesTheImageBack) {
+  const IndexImage image = Scrambled(40, 24);
+  std::string cells;
+  ASSERT_EQ(CutIntoCells(image, false, &cells), "");
+  const IndexImage drawn = DrawCells(cells, {false, 5, false});
+  EXPECT_EQ(drawn.width, 40u);
+  EXPECT_EQ(drawn.height, 24u);
+  EXPECT_EQ(drawn.pixels, image.pixels);
+}
+
+// The sprite order of the cut and the sprite order of the drawing are two
+// sides of the transposition: cut, transposed, drawn gives the sheet back.
+TEST(CellImage, CutTransposedAndDrawnAsSpritesGivesTheSheetBack) {
+  const IndexImage sheet = Scrambled(96, 64);
+  std::string cells;
+  ASSERT_EQ(CutIntoCells(sheet, true, &cells), "");
+  ASSERT_EQ(cells.size(), 6 * cell_transpose::kGroupBytes);
+  cell_transpose::TransposeGroups(reinterpret_cast<unsigned char*>(cells.data()), 6);
+  const IndexImage drawn = DrawCells(cells, {true, 3, false});
+  EXPECT_EQ(drawn.width, 96u);
+  EXPECT_EQ(drawn.height, 64u);
+  EXPECT_EQ(drawn.pixels, sheet.pixels);
+}
+
+TEST(CellImage, PictureSizeAndPadding) {
+  const std::string full(32, '\x11');
+  const struct {
+    std::string cells;
+    DrawOptions options;
+    std::size_t width, height;
+  } cases[] = {
+      {full, {false, 16, false}, 8, 8},
+      {full + "\x22", {false, 16, false}, 16, 8},      // a started cell counts
+      {std::string(3 * 32, '\x11'), {false, 16, false}, 24, 8},
+      {std::string(17 * 32, '\x11'), {false, 16, false}, 128, 16},
+      {std::string(17 * 32, '\x11'), {false, 4, false}, 32, 40},
+      {full, {true, 8, false}, 32, 32},                // one cell, a whole sprite
+      {std::string(17 * 32, '\x11'), {true, 8, false}, 64, 32},
+      {std::string(3 * 512, '\x11'), {true, 2, false}, 64, 64},
+      {std::string(3 * 32, '\x11'), {false, 2, true}, 17, 17},
+      {full, {true, 8, true}, 35, 35},
+  };
+  for (const auto& c : cases) {
+    const IndexImage drawn = DrawCells(c.cells, c.options);
+    EXPECT_EQ(drawn.width, c.width) << c.cells.size() << " bytes";
+    EXPECT_EQ(drawn.height, c.height) << c.cells.size() << " bytes";
+    EXPECT_EQ(drawn.pixels.size(), c.width * c.height);
+  }
+
+  // The bytes past the end of a started cell, and the cells of a started
+  // sprite, are index 0.
+  const IndexImage cell = DrawCells(full + "\x23\x45\x67\x89\xAB", {false, 16, false});
+  EXPECT_EQ(At(cell, 8, 0), 2);
+  EXPECT_EQ(At(cell, 15, 0), 9);
+  EXPECT_EQ(At(cell, 8, 1), 0xA);
+  EXPECT_EQ(At(cell, 9, 1), 0xB);
+  EXPECT_EQ(At(cell, 10, 1), 0);
+  EXPECT_EQ(At(cell, 15, 7), 0);
+  const IndexImage sprite = DrawCells(full + full, {true, 8, false});
+  EXPECT_EQ(At(sprite, 7, 15), 1) << "the second cell is below the first";
+  EXPECT_EQ(At(sprite, 8, 0), 0);
+  EXPECT_EQ(At(sprite, 31, 31), 0);
+}
+
+TEST(CellImage, GridLinesRunBetweenCells) {
+  const IndexImage drawn =
+      DrawCells(std::string(3 * 32, '\x55'), {false, 2, true});
+  for (std::size_t i = 0; i < 17; ++i) {
+    EXPECT_EQ(At(drawn, 8, i), kGridIndex) << i;
+    EXPECT_EQ(At(drawn, i, 8), kGridIndex) << i;
+  }
+  EXPECT_EQ(At(drawn, 7, 7), 5);
+  EXPECT_EQ(At(drawn, 9, 0), 5);
+  EXPECT_EQ(At(drawn, 0, 9), 5);
+  EXPECT_EQ(At(drawn, 16, 16), 0) << "no third cell in the second row";
+}
+
+TEST(CellImage, PictureColours) {
+  const std::vector<Rgb>& builtIn = BuiltInPalette();
+  ASSERT_EQ(builtIn.size(), 16u);
+  std::set<std::tuple<int, int, int>> distinct;
+  for (const Rgb& c : builtIn) distinct.insert({c.red, c.green, c.blue});
+  EXPECT_EQ(distinct.size(), 16u);
+
+  EXPECT_EQ(PicturePalette({}, false), builtIn);
+  const std::vector<Rgb> few = {{1, 2, 3}, {4, 5, 6}};
+  std::vector<Rgb> expected = builtIn;
+  expected[0] = few[0];
+  expected[1] = few[1];
+  EXPECT_EQ(PicturePalette(few, false), expected);
+
+  const std::vector<Rgb> many(40, Rgb{9, 9, 9});
+  const std::vector<Rgb> withGrid = PicturePalette(many, true);
+  ASSERT_EQ(withGrid.size(), 17u);
+  EXPECT_EQ(std::vector<Rgb>(withGrid.begin(), withGrid.begin() + 16),
+            std::vector<Rgb>(16, Rgb{9, 9, 9}));
+  EXPECT_EQ(distinct.count({withGrid[16].red, withGrid[16].green, withGrid[16].blue}), 0u)
+      << "the grid colour is none of the built-in ones";
+}
+
+}  // namespace
+}  // namespace cell_image
