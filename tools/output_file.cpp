@@ -1,0 +1,39 @@
+#include "output_file.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace converter_io {
+
+namespace {
+
+// A well-mixed 64-bit value from a changing seed (splitmix64).
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::string TempPathCandidate(const std::string& target) {
+  // Unpredictable enough that two runs rarely pick the same name; being
+  // taken costs only another try, as the file is created exclusively.
+  static std::uint64_t state =
+      static_cast<std::uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      reinterpret_cast<std::uintptr_t>(&state);
+  state = Mix(state);
+  static const char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string tag;
+  std::uint64_t bits = state;
+  for (int i = 0; i < 8; ++i) {
+    tag += kLetters[bits % 62];
+    bits /= 62;
+  }
+  return target + "." + tag + ".part";
+}
+
+}  // namespace converter_io
