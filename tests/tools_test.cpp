@@ -23,6 +23,13 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
+// The system's reason for a path through a directory that does not exist.
+#ifdef _WIN32
+const std::string kNoDirectory = "Path not found";
+#else
+const std::string kNoDirectory = "No such file or directory";
+#endif
+
 // Operators with detune 3 (no detune) and every other field 0, except the
 // ones set below; algorithm 4, feedback 2.
 std::string Instrument(bool vgi) {
@@ -151,7 +158,7 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
       {VGI2QFM_EXE, "", {"missing.vgi", "out.qfm"},
        "vgi2qfm: missing.vgi: cannot open: No such file or directory\n"},
       {TFI2QFM_EXE, Instrument(false), {"in.dat", "no/out.qfm"},
-       "tfi2qfm: no/out.qfm: cannot create: No such file or directory\n"},
+       "tfi2qfm: no/out.qfm: cannot create: " + kNoDirectory + "\n"},
       {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "0"},
        "pcm2qsm: in.dat: rate \"0\" is not a whole number from 1 to 65535\n"},
       {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "65536"},

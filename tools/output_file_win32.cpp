@@ -86,7 +86,8 @@ bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
   }
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
     const std::string candidate = TempPathCandidate(out->target);
-    HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr,
+    HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       out->tempPath = candidate;
