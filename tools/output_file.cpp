@@ -36,4 +36,22 @@ std::string TempPathCandidate(const std::string& target) {
   return target + "." + tag + ".part";
 }
 
+bool CommitOutput(OutputFile* out, std::string* why) {
+  const bool placed = CloseOutputHandle(out, why) &&
+                      (out->tempPath.empty() || MoveIntoPlace(*out, why));
+  if (!placed) {
+    DiscardOutput(out);
+    return false;
+  }
+  out->tempPath.clear();
+  return true;
+}
+
+void DiscardOutput(OutputFile* out) {
+  std::string ignored;  // the data is dropped anyway
+  if (out->handle != -1) CloseOutputHandle(out, &ignored);
+  if (!out->tempPath.empty()) RemoveTempFile(out->tempPath);
+  out->tempPath.clear();
+}
+
 }  // namespace converter_io

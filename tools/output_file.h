@@ -40,6 +40,16 @@ bool CommitOutput(OutputFile* out, std::string* why);
 // was (an output written directly keeps what reached it).
 void DiscardOutput(OutputFile* out);
 
+// The platform's part of the above (output_file_posix.cpp,
+// output_file_win32.cpp). Closes the output's handle: false with "cannot
+// write: reason" when its data could not be stored.
+bool CloseOutputHandle(OutputFile* out, std::string* why);
+// Renames the temporary file over the target: false with "cannot replace:
+// reason".
+bool MoveIntoPlace(const OutputFile& out, std::string* why);
+// Removes a temporary file, keeping the reason of an earlier failure.
+void RemoveTempFile(const std::string& tempPath);
+
 // A name for the temporary file of `target`, beside it: the target's name
 // with a random part and ".part" added. Each call gives another one; the
 // file is created exclusively, so a name that is taken is simply skipped.

@@ -86,14 +86,6 @@ bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
 
 int Descriptor(const OutputFile& out) { return static_cast<int>(out.handle); }
 
-// Closes the descriptor; false with errno set when the data could not be
-// stored.
-bool CloseDescriptor(OutputFile* out) {
-  const int fd = Descriptor(*out);
-  out->handle = -1;
-  return close(fd) == 0 || errno == EINTR;
-}
-
 }  // namespace
 
 bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
@@ -138,27 +130,20 @@ bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
   return true;
 }
 
-bool CommitOutput(OutputFile* out, std::string* why) {
-  if (!CloseDescriptor(out)) {
-    Fail(why, "cannot write");
-    DiscardOutput(out);
-    return false;
-  }
-  if (out->tempPath.empty()) return true;
-  if (rename(out->tempPath.c_str(), out->target.c_str()) != 0) {
-    Fail(why, "cannot replace");
-    DiscardOutput(out);
-    return false;
-  }
-  out->tempPath.clear();
-  return true;
+bool CloseOutputHandle(OutputFile* out, std::string* why) {
+  const int fd = Descriptor(*out);
+  out->handle = -1;
+  return close(fd) == 0 || errno == EINTR || Fail(why, "cannot write");
 }
 
-void DiscardOutput(OutputFile* out) {
+bool MoveIntoPlace(const OutputFile& out, std::string* why) {
+  return rename(out.tempPath.c_str(), out.target.c_str()) == 0 ||
+         Fail(why, "cannot replace");
+}
+
+void RemoveTempFile(const std::string& tempPath) {
   const int savedErrno = errno;
-  if (out->handle >= 0) CloseDescriptor(out);
-  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
-  out->tempPath.clear();
+  unlink(tempPath.c_str());
   errno = savedErrno;
 }
 

@@ -66,12 +66,6 @@ Existing Inspect(const std::string& path, std::string* target) {
   return type == FILE_TYPE_DISK ? Existing::kFile : Existing::kDevice;
 }
 
-bool CloseOutputHandle(OutputFile* out) {
-  HANDLE h = Handle(*out);
-  out->handle = -1;
-  return CloseHandle(h) != 0;
-}
-
 }  // namespace
 
 bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
@@ -118,28 +112,21 @@ bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
   return true;
 }
 
-bool CommitOutput(OutputFile* out, std::string* why) {
-  if (!CloseOutputHandle(out)) {
-    Fail(why, "cannot write");
-    DiscardOutput(out);
-    return false;
-  }
-  if (out->tempPath.empty()) return true;
-  if (!MoveFileExA(out->tempPath.c_str(), out->target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING)) {
-    Fail(why, "cannot replace");
-    DiscardOutput(out);
-    return false;
-  }
-  out->tempPath.clear();
-  return true;
+bool CloseOutputHandle(OutputFile* out, std::string* why) {
+  HANDLE h = Handle(*out);
+  out->handle = -1;
+  return CloseHandle(h) != 0 || Fail(why, "cannot write");
 }
 
-void DiscardOutput(OutputFile* out) {
+bool MoveIntoPlace(const OutputFile& out, std::string* why) {
+  return MoveFileExA(out.tempPath.c_str(), out.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING) != 0 ||
+         Fail(why, "cannot replace");
+}
+
+void RemoveTempFile(const std::string& tempPath) {
   const DWORD savedError = GetLastError();
-  if (out->handle != -1) CloseOutputHandle(out);
-  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
-  out->tempPath.clear();
+  DeleteFileA(tempPath.c_str());
   SetLastError(savedError);
 }
 
