@@ -25,7 +25,8 @@ struct OutputFile {
 
 // Opens `path` for writing as above. On POSIX it also sets SIGXFSZ and
 // SIGPIPE to be ignored, so an exceeded file size limit or a FIFO whose
-// reader went away is a failed write that is reported, not a death.
+// reader went away is a failed write that is reported, not a death; and a
+// run ended by SIGHUP, SIGINT or SIGTERM removes the temporary file first.
 bool CreateOutput(const std::string& path, OutputFile* out, std::string* why);
 
 // Appends `size` bytes.

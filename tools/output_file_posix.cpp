@@ -1,6 +1,7 @@
 // POSIX side of the output file: lstat and readlink to find what the path
 // names, open with O_EXCL for the temporary file, rename into place.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,35 @@ bool FindTarget(const std::string& path, std::string* target, bool* exists,
   return Fail(why, "cannot create");
 }
 
+// The temporary file being written, for a signal that ends the run to
+// remove. Set only while the name is not being changed.
+std::string pendingTemp;
+volatile std::sig_atomic_t havePendingTemp = 0;
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+void RemovePendingTempAndEnd(int signal) {
+  if (havePendingTemp) unlink(pendingTemp.c_str());
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// Removes the temporary file when the run is ended by a signal; a signal
+// that was ignored stays ignored.
+void GuardTemp(const std::string& tempPath) {
+  havePendingTemp = 0;
+  pendingTemp = tempPath;
+  havePendingTemp = 1;
+  for (int signal : kEndingSignals) {
+    struct sigaction now;
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+      std::signal(signal, RemovePendingTempAndEnd);
+    }
+  }
+}
+
+void UnguardTemp() { havePendingTemp = 0; }
+
 bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
                 std::string* why) {
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
@@ -77,6 +107,7 @@ bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
     if (fd >= 0) {
       out->tempPath = candidate;
       out->handle = fd;
+      GuardTemp(candidate);
       return true;
     }
     if (errno != EEXIST) return Fail(why, "cannot create");
@@ -85,6 +116,7 @@ bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
 }
 
 int Descriptor(const OutputFile& out) { return static_cast<int>(out.handle); }
+
 
 }  // namespace
 
@@ -137,13 +169,17 @@ bool CloseOutputHandle(OutputFile* out, std::string* why) {
 }
 
 bool MoveIntoPlace(const OutputFile& out, std::string* why) {
-  return rename(out.tempPath.c_str(), out.target.c_str()) == 0 ||
-         Fail(why, "cannot replace");
+  if (rename(out.tempPath.c_str(), out.target.c_str()) != 0) {
+    return Fail(why, "cannot replace");
+  }
+  UnguardTemp();
+  return true;
 }
 
 void RemoveTempFile(const std::string& tempPath) {
   const int savedErrno = errno;
   unlink(tempPath.c_str());
+  UnguardTemp();
   errno = savedErrno;
 }
 

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "converter_io.h"
 #include "program_run.h"
 
@@ -99,6 +105,30 @@ TEST(OutputFile, LinksAreWrittenThroughToTheirFinalTarget) {
       std::sort(after.begin(), after.end());
     }
     EXPECT_EQ(dir.Entries(), after);
+  }
+}
+
+TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    dir.Write("out.qsm", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      OutputFile out;
+      std::string why;
+      if (CreateOutput((dir.path() / "out.qsm").string(), &out, &why) &&
+          WriteOutput(&out, "partial", 7, &why)) {
+        kill(getpid(), signal);
+      }
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir.Read("out.qsm"), "old");
+    EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
   }
 }
 
