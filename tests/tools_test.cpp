@@ -271,6 +271,15 @@ TEST(Converters, LinkedOutputIsWrittenThroughAndStaysALink) {
   EXPECT_EQ(dir.Entries(), (Files{"kick.qsm", "kick.raw", "real/", "real/kick.qsm"}));
 }
 
+TEST(Converters, SamplesFromAPipeAreConverted) {
+  TempDir dir;
+  dir.Write("kick.raw", "\x10\x20\x30");
+  ExpectQuietSuccess(RunIn(dir.path(), "/bin/sh",
+                           {"-c", "cat kick.raw | \"$0\" /dev/stdin kick.qsm 8000",
+                            PCM2QSM_EXE}));
+  EXPECT_EQ(dir.Read("kick.qsm"), std::string("\x1F\x40\0\0\0\x03\x10\x20\x30\x80", 10));
+}
+
 // Runs `program` `args` in `dir` with the file size limit set to `blocks`.
 ProgramRun RunWithSizeLimit(const TempDir& dir, int blocks, const char* program,
                             std::vector<std::string> args) {
