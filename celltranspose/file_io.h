@@ -12,15 +12,24 @@ namespace file_io {
 // An open file: a descriptor on POSIX, a HANDLE on Windows; -1 when closed.
 struct File {
   std::intptr_t handle = -1;
+  // An output that cannot seek (a pipe, a FIFO, a terminal): WriteAt ignores
+  // the offset and appends, so it must be written in order.
+  bool sequential = false;
 };
 
+// The size OpenForReading gives for an input that is not a regular file (a
+// pipe, a FIFO, a device): its end is where reading it ends.
+constexpr std::uint64_t kSizeUnknown = UINT64_MAX;
+
 // Opens an existing file read-only, positioned at its start, and measures
-// its size. Never creates or changes anything; a directory is refused.
+// its size (kSizeUnknown when it is not a regular file). Never creates or
+// changes anything; a directory is refused.
 bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why);
 
 // Opens a file for positioned writes without truncating it, creating it
-// empty when it does not exist.
+// empty when it does not exist. Never waits: a FIFO that nothing reads is
+// refused ("no reader").
 bool OpenForWriting(const std::string& path, File* file, std::string* why);
 
 // Reads up to `length` bytes from the current position and advances it.
@@ -28,8 +37,9 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why);
 bool ReadSome(File file, unsigned char* buffer, std::size_t length,
               std::size_t* got, std::string* why);
 
-// Writes all `length` bytes at `offset`. A write past the end extends the
-// file; the bytes skipped between the old end and `offset` read as zeros.
+// Writes all `length` bytes at `offset` (a sequential file: at its end). A
+// write past the end extends the file; the bytes skipped between the old end
+// and `offset` read as zeros.
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why);
 

@@ -43,14 +43,34 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint; failure is harmless
 #endif
   file->handle = fd;
-  *size = static_cast<std::uint64_t>(info.st_size);
+  file->sequential = false;
+  *size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size)
+                                : kSizeUnknown;
   return true;
 }
 
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return Fail(why);
+  // O_NONBLOCK makes opening a FIFO fail at once when nothing reads it,
+  // instead of waiting for a reader that may never come; it is cleared
+  // right after, so writes wait as usual.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    struct stat info;
+    if (errno == ENXIO && stat(path.c_str(), &info) == 0 &&
+        S_ISFIFO(info.st_mode)) {
+      *why = "no reader: nothing has the FIFO open for reading";
+      return false;
+    }
+    return Fail(why);
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    Fail(why);
+    close(fd);
+    return false;
+  }
   file->handle = fd;
+  file->sequential = lseek(fd, 0, SEEK_CUR) < 0;
   return true;
 }
 
@@ -69,8 +89,10 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
   while (length > 0) {
-    ssize_t n = pwrite(Descriptor(file), data, length,
-                       static_cast<off_t>(offset));
+    ssize_t n = file.sequential
+                    ? write(Descriptor(file), data, length)
+                    : pwrite(Descriptor(file), data, length,
+                             static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(why);

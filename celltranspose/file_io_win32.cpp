@@ -52,7 +52,10 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
     return Fail(why, code);
   }
   file->handle = reinterpret_cast<std::intptr_t>(h);
-  *size = static_cast<std::uint64_t>(measured.QuadPart);
+  file->sequential = false;
+  *size = GetFileType(h) == FILE_TYPE_DISK
+              ? static_cast<std::uint64_t>(measured.QuadPart)
+              : kSizeUnknown;
   return true;
 }
 
@@ -61,6 +64,7 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Fail(why);
   file->handle = reinterpret_cast<std::intptr_t>(h);
+  file->sequential = GetFileType(h) != FILE_TYPE_DISK;
   return true;
 }
 
@@ -68,7 +72,11 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
               std::size_t* got, std::string* why) {
   DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
   DWORD n = 0;
-  if (!ReadFile(Handle(file), buffer, asked, &n, nullptr)) return Fail(why);
+  if (!ReadFile(Handle(file), buffer, asked, &n, nullptr)) {
+    // A pipe whose writer has closed it reports its end this way.
+    if (GetLastError() != ERROR_BROKEN_PIPE) return Fail(why);
+    n = 0;
+  }
   *got = n;
   return true;
 }
@@ -81,7 +89,10 @@ bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD n = 0;
-    if (!WriteFile(Handle(file), data, asked, &n, &at)) return Fail(why);
+    if (!WriteFile(Handle(file), data, asked, &n,
+                   file.sequential ? nullptr : &at)) {
+      return Fail(why);
+    }
     if (n == 0) return Fail(why, ERROR_DISK_FULL);
     data += n;
     length -= n;

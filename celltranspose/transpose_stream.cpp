@@ -27,38 +27,48 @@ bool FailOnOutput(Failure* failure, std::string why) {
   return false;
 }
 
-// Fills `buffer` with exactly `length` input bytes; `offset` is where they
-// start in the input, `inputSize` the size measured at open (both only for
-// the message when the input ends early).
+// Fills `buffer` with `length` input bytes, or fewer where the input ends;
+// `*filled` is how many.
 bool ReadBlock(file_io::File input, unsigned char* buffer, std::size_t length,
-               std::uint64_t offset, std::uint64_t inputSize,
-               Failure* failure) {
-  std::size_t filled = 0;
-  while (filled < length) {
+               std::size_t* filled, Failure* failure) {
+  *filled = 0;
+  while (*filled < length) {
     std::size_t got = 0;
     std::string why;
-    if (!file_io::ReadSome(input, buffer + filled, length - filled, &got,
+    if (!file_io::ReadSome(input, buffer + *filled, length - *filled, &got,
                            &why)) {
       return FailOnInput(failure, why);
     }
-    if (got == 0) {
-      return FailOnInput(
-          failure, "it ended after " + std::to_string(offset + filled) +
-                       " bytes, short of the " + std::to_string(inputSize) +
-                       " it had when opened");
-    }
-    filled += got;
+    if (got == 0) break;
+    *filled += got;
   }
   return true;
 }
 
+// Where the output has been written up to, for an output that cannot seek:
+// it takes its bytes in order, so the gaps between the cells written must
+// be sent as the zeros a new file would hold there.
+struct OutputEnd {
+  std::uint64_t offset = 0;
+};
+
 bool WriteBlock(file_io::File output, std::uint64_t offset,
-                const unsigned char* data, std::size_t length,
+                const unsigned char* data, std::size_t length, OutputEnd* end,
                 Failure* failure) {
+  static const unsigned char kZeros[kGroupBytes] = {};
   std::string why;
+  while (output.sequential && end->offset < offset) {
+    const std::size_t gap = static_cast<std::size_t>(
+        std::min<std::uint64_t>(sizeof kZeros, offset - end->offset));
+    if (!file_io::WriteAt(output, end->offset, kZeros, gap, &why)) {
+      return FailOnOutput(failure, why);
+    }
+    end->offset += gap;
+  }
   if (!file_io::WriteAt(output, offset, data, length, &why)) {
     return FailOnOutput(failure, why);
   }
+  end->offset = offset + length;
   return true;
 }
 
@@ -67,7 +77,7 @@ bool WriteBlock(file_io::File output, std::uint64_t offset,
 // and transposed; then every output column receives just the cells of the
 // rows that were read, which lie next to each other.
 bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
-                    unsigned char* tail, std::size_t tailBytes,
+                    unsigned char* tail, std::size_t tailBytes, OutputEnd* end,
                     Failure* failure) {
   std::memset(tail + tailBytes, 0, kGroupBytes - tailBytes);
   cell_transpose::TransposeGroups(tail, 1);
@@ -76,7 +86,7 @@ bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
        ++column) {
     const std::size_t at = column * kRowBytes;
     if (!WriteBlock(output, groupOffset + at, tail + at, rows * kCellBytes,
-                    failure)) {
+                    end, failure)) {
       return false;
     }
   }
@@ -88,37 +98,47 @@ bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
 bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
                     file_io::File output, std::size_t blockBytes,
                     Failure* failure) {
+  const bool toTheEnd = inputSize == file_io::kSizeUnknown;
   // A small input needs no more than its own size, rounded up to whole
   // groups so the padding of a last group fits.
-  const std::uint64_t groupsInInput =
-      (inputSize + kGroupBytes - 1) / kGroupBytes;
-  const std::size_t bufferBytes = static_cast<std::size_t>(
-      std::min<std::uint64_t>(blockBytes, groupsInInput * kGroupBytes));
+  const std::size_t bufferBytes =
+      toTheEnd ? blockBytes
+               : static_cast<std::size_t>(std::min<std::uint64_t>(
+                     blockBytes,
+                     (inputSize + kGroupBytes - 1) / kGroupBytes * kGroupBytes));
   std::vector<unsigned char> block(bufferBytes);
+  OutputEnd end;
   std::uint64_t offset = 0;
   while (offset < inputSize) {
     const std::size_t length = static_cast<std::size_t>(
         std::min<std::uint64_t>(bufferBytes, inputSize - offset));
-    if (!ReadBlock(input, block.data(), length, offset, inputSize, failure)) {
-      return false;
+    std::size_t filled = 0;
+    if (!ReadBlock(input, block.data(), length, &filled, failure)) return false;
+    if (filled < length && !toTheEnd) {
+      return FailOnInput(
+          failure, "it ended after " + std::to_string(offset + filled) +
+                       " bytes, short of the " + std::to_string(inputSize) +
+                       " it had when opened");
     }
-    const std::size_t wholeGroups = length / kGroupBytes;
+    const std::size_t wholeGroups = filled / kGroupBytes;
     const std::size_t wholeBytes = wholeGroups * kGroupBytes;
     if (wholeGroups > 0) {
       cell_transpose::TransposeGroups(block.data(), wholeGroups);
-      if (!WriteBlock(output, offset, block.data(), wholeBytes, failure)) {
+      if (!WriteBlock(output, offset, block.data(), wholeBytes, &end,
+                      failure)) {
         return false;
       }
     }
     // Only the last block can end inside a group, since blocks are whole
     // groups; its buffer has room for the padding.
-    if (length > wholeBytes &&
+    if (filled > wholeBytes &&
         !WriteLastGroup(output, offset + wholeBytes,
-                        block.data() + wholeBytes, length - wholeBytes,
+                        block.data() + wholeBytes, filled - wholeBytes, &end,
                         failure)) {
       return false;
     }
-    offset += length;
+    offset += filled;
+    if (filled < length) break;  // the end of an input read to its end
   }
   return true;
 }

@@ -22,8 +22,10 @@ struct Failure {
   std::string why;
 };
 
-// Reads `inputSize` bytes from the current position of `input` and writes
-// them transposed to `output`, group g at offset 512 * g. An incomplete last
+// Reads `inputSize` bytes from the current position of `input` (all it
+// holds, to its end, when that is file_io::kSizeUnknown) and writes them
+// transposed to `output`, group g at offset 512 * g; an output that cannot
+// seek is written in order, the gaps as zeros. An incomplete last
 // group is padded with zeros to whole rows, and only the cells of those rows
 // are written, so the output's bytes in the rows never read stay as they
 // were. Each block is read whole before any of it is written, which makes

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,17 +48,20 @@ class TransposeStreamTest : public ::testing::Test {
   }
 
   // Runs the stream from `from` into `to` as the program does. `claimedSize`
-  // replaces the measured input size when given.
+  // replaces the measured input size when given; `sequentialOutput` makes
+  // the output be written as one that cannot seek.
   bool Transpose(const std::string& from, const std::string& to,
                  std::size_t blockBytes, Failure* failure,
-                 std::int64_t claimedSize = -1) const {
+                 std::optional<std::uint64_t> claimedSize = std::nullopt,
+                 bool sequentialOutput = false) const {
     file_io::File input, output;
     std::uint64_t size = 0;
     std::string why;
     EXPECT_TRUE(file_io::OpenForReading(PathOf(from), &input, &size, &why))
         << why;
     EXPECT_TRUE(file_io::OpenForWriting(PathOf(to), &output, &why)) << why;
-    if (claimedSize >= 0) size = static_cast<std::uint64_t>(claimedSize);
+    if (claimedSize) size = *claimedSize;
+    output.sequential = sequentialOutput;
     const bool ok = CopyTransposed(input, size, output, blockBytes, failure);
     EXPECT_TRUE(file_io::Close(&input, &why)) << why;
     EXPECT_TRUE(file_io::Close(&output, &why)) << why;
@@ -105,6 +109,28 @@ TEST_F(TransposeStreamTest, MatchesTheByteReferenceForEveryBlockSize) {
             << failure.why;
         ASSERT_EQ(ReadBytes("out"),
                   transpose_reference::Expected(input, existing));
+      }
+    }
+  }
+}
+
+// A pipe's input is read to its end, whatever it holds; an output that
+// cannot seek gets every byte in order, the gaps of a last group as zeros.
+TEST_F(TransposeStreamTest, InputOfUnknownSizeAndOutputThatCannotSeek) {
+  for (std::size_t blockBytes : {512u, 2048u}) {
+    for (std::size_t size : InterestingSizes(rng_)) {
+      for (bool sequentialOutput : {false, true}) {
+        SCOPED_TRACE("block " + std::to_string(blockBytes) + ", input " +
+                     std::to_string(size) + " bytes, sequential output " +
+                     std::to_string(sequentialOutput));
+        const std::string input = RandomBytes(size);
+        WriteBytes("in", input);
+        fs::remove(PathOf("out"));
+        Failure failure;
+        ASSERT_TRUE(Transpose("in", "out", blockBytes, &failure,
+                              file_io::kSizeUnknown, sequentialOutput))
+            << failure.why;
+        ASSERT_EQ(ReadBytes("out"), transpose_reference::Expected(input, ""));
       }
     }
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -212,6 +214,58 @@ TEST(CellTransposeProgram, ReadOnlyOutputIsReportedAndLeftUnchanged) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, "celltranspose: cannot open output 'out.bin': Permission denied\n");
   EXPECT_EQ(dir.Read("out.bin"), "kept");
+}
+
+TEST(CellTransposeProgram, FifoOutputWithoutAReaderIsRefusedAtOnce) {
+  TempDir dir;
+  dir.Write("in.bin", LetterCells(16));
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0666), 0);
+  // timeout ends a run that waits for a reader (exit status 124).
+  const ProgramRun run = RunIn(dir.path(), "/usr/bin/timeout",
+                               {"20", CELLTRANSPOSE_EXE, "in.bin", "fifo"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "celltranspose: cannot open output 'fifo': no reader: nothing has "
+            "the FIFO open for reading\n");
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
+}
+
+TEST(CellTransposeProgram, FifoOutputWithAReaderGetsTheCellsInOrder) {
+  std::mt19937 rng(5);
+  const std::string input = RandomBytes(600, rng);  // ends with gaps
+  TempDir dir;
+  dir.Write("in.bin", input);
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0666), 0);
+  // A reader that does not wait for the writer; the pipe holds all 928
+  // bytes until the run has ended.
+  const int reader = open((dir.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ExpectQuietSuccess(RunCellTranspose(dir, {"in.bin", "fifo"}));
+  std::string got(2048, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(got.size(), 928u);
+  EXPECT_TRUE(got == transpose_reference::Expected(input, ""));
+}
+
+TEST(CellTransposeProgram, InputThatIsNotARegularFileIsReadToItsEnd) {
+  std::mt19937 rng(6);
+  // Empty, one incomplete group, and more than a pipe and a read block hold.
+  for (std::size_t size : {std::size_t{0}, std::size_t{600},
+                           (std::size_t{1} << 20) + 600}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    const std::string input = RandomBytes(size, rng);
+    TempDir dir;
+    dir.Write("in.bin", input);
+    ExpectQuietSuccess(RunIn(dir.path(), "/bin/sh",
+                             {"-c", "cat in.bin | \"$0\" /dev/stdin out.bin",
+                              CELLTRANSPOSE_EXE}));
+    const std::string output = dir.Read("out.bin");
+    const std::string expected = transpose_reference::Expected(input, "");
+    EXPECT_EQ(output.size(), expected.size());
+    EXPECT_TRUE(output == expected);  // not printed: a megabyte
+  }
 }
 
 TEST(CellTransposeProgram, FullDeviceIsReported) {

@@ -1,8 +1,16 @@
 // Black-box tests of the converters: the built programs run on real files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include "program_run.h"
 
@@ -12,7 +20,15 @@ using testing_support::ProgramRun;
 using testing_support::RunIn;
 using testing_support::TempDir;
 
+namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
+
+// The system's reason for a path through a directory that does not exist.
+#ifdef _WIN32
+const std::string kNoDirectory = "Path not found";
+#else
+const std::string kNoDirectory = "No such file or directory";
+#endif
 
 // Operators with detune 3 (no detune) and every other field 0, except the
 // ones set below; algorithm 4, feedback 2.
@@ -127,7 +143,8 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
     std::string input;        // written as in.dat unless empty
     std::vector<std::string> args;
     std::string message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {TFI2QFM_EXE, badTfi, {"in.dat", "out.qfm"},
        "tfi2qfm: in.dat: byte 16 (operator 1 attack rate) is 40, allowed 0-31\n"},
       {VGI2QFM_EXE, badVgi, {"in.dat", "out.qfm"},
@@ -141,7 +158,7 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
       {VGI2QFM_EXE, "", {"missing.vgi", "out.qfm"},
        "vgi2qfm: missing.vgi: cannot open: No such file or directory\n"},
       {TFI2QFM_EXE, Instrument(false), {"in.dat", "no/out.qfm"},
-       "tfi2qfm: no/out.qfm: cannot create: No such file or directory\n"},
+       "tfi2qfm: no/out.qfm: cannot create: " + kNoDirectory + "\n"},
       {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "0"},
        "pcm2qsm: in.dat: rate \"0\" is not a whole number from 1 to 65535\n"},
       {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "65536"},
@@ -152,7 +169,21 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
        "pcm2qsm: in.dat: rate \"\" is not a whole number from 1 to 65535\n"},
       {PCM2QSM_EXE, "", {"tmp.raw", "out.qsm"},
        "pcm2qsm: tmp.raw: cannot open: No such file or directory\n"},
+      // Bytes that would break the line, or the terminal, are shown escaped.
+      {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "80\n00"},
+       "pcm2qsm: in.dat: rate \"80\\n00\" is not a whole number from 1 to 65535\n"},
+      {PCM2QSM_EXE, "\x01", {"in.dat", "out.qsm", "8000\r\n\x1B[2J"},
+       "pcm2qsm: in.dat: rate \"8000\\r\\n\\x1B[2J\" is not a whole number "
+       "from 1 to 65535\n"},
   };
+#ifndef _WIN32  // names Windows cannot hold
+  cases.push_back({VGI2QFM_EXE, "", {"no\nsuch\t.vgi", "out.qfm"},
+                   "vgi2qfm: no\\nsuch\\t.vgi: cannot open: No such file or "
+                   "directory\n"});
+  cases.push_back({PCM2QSM_EXE, "\x01", {"in.dat", "new\r\n/out.qsm"},
+                   "pcm2qsm: new\\r\\n/out.qsm: cannot create: No such file or "
+                   "directory\n"});
+#endif
   for (const Case& c : cases) {
     TempDir dir;
     if (!c.input.empty()) dir.Write("in.dat", c.input);
@@ -164,5 +195,125 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
     EXPECT_EQ(dir.Entries(), before) << c.message;
   }
 }
+
+TEST(Converters, FilesBesideTheOutputAreNeverTouched) {
+  TempDir dir;
+  const std::string samples = "\x01\x02\x03";
+  const std::string qsm = std::string("\0\0\0\0\0\x03", 6) + samples + "\x80";
+  // The input has the name a fixed temporary name of the output would have.
+  dir.Write("x.part", samples);
+  ExpectQuietSuccess(RunIn(dir.path(), PCM2QSM_EXE, {"x.part", "x"}));
+  EXPECT_EQ(dir.Read("x"), qsm);
+  EXPECT_EQ(dir.Read("x.part"), samples);
+  EXPECT_EQ(dir.Entries(), (Files{"x", "x.part"}));
+#ifndef _WIN32
+  // A link there is neither followed nor removed.
+  dir.Write("victim", "keep");
+  fs::create_symlink("victim", dir.path() / "o.part");
+  ExpectQuietSuccess(RunIn(dir.path(), PCM2QSM_EXE, {"x.part", "o"}));
+  EXPECT_EQ(dir.Read("o"), qsm);
+  EXPECT_EQ(dir.Read("victim"), "keep");
+  EXPECT_EQ(fs::read_symlink(dir.path() / "o.part"), "victim");
+  EXPECT_EQ(dir.Entries(), (Files{"o", "o.part", "victim", "x", "x.part"}));
+#endif
+}
+
+#ifdef _WIN32
+TEST(Converters, DeviceOutputIsWrittenDirectly) {
+  TempDir dir;
+  dir.Write("bass.tfi", Instrument(false));
+  ExpectQuietSuccess(RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "NUL"}));
+  EXPECT_EQ(dir.Entries(), Files{"bass.tfi"});
+}
+#else
+// Makes `name` in `dir` a character device: the null device (minor 3) or the
+// full one (7). As root it is a device node of its own, made with mknod, so
+// a fault under test cannot replace the system's; other users get a link to
+// the system's, which they cannot replace. False when neither is possible.
+bool MakeDevice(const TempDir& dir, const std::string& name, unsigned minor) {
+  const fs::path path = dir.path() / name;
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return true;
+  if (geteuid() == 0) return false;
+  fs::create_symlink(minor == 3 ? "/dev/null" : "/dev/full", path);
+  return true;
+}
+
+TEST(Converters, OutputThatIsNotARegularFileIsWrittenDirectly) {
+  TempDir dir;
+  dir.Write("bass.tfi", Instrument(false));
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0666), 0);
+  if (!MakeDevice(dir, "null", 3)) GTEST_SKIP() << "no device node can be made";
+  const Files before = dir.Entries();
+
+  ExpectQuietSuccess(RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "null"}));
+  EXPECT_TRUE(fs::is_character_file(dir.path() / "null"));
+
+  // A reader that does not wait for the writer, so the test cannot hang.
+  const int reader = open((dir.path() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ExpectQuietSuccess(RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "pipe"}));
+  char got[64];
+  const ssize_t n = read(reader, got, sizeof got);
+  close(reader);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), QfmOf('\xC0'));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir.path() / "pipe")));
+  EXPECT_EQ(dir.Entries(), before);
+}
+
+TEST(Converters, LinkedOutputIsWrittenThroughAndStaysALink) {
+  TempDir dir;
+  dir.Write("kick.raw", "\x10\x20");
+  dir.Write("real/kick.qsm", "older");
+  fs::create_symlink("real/kick.qsm", dir.path() / "kick.qsm");
+  ExpectQuietSuccess(RunIn(dir.path(), PCM2QSM_EXE, {"kick.raw", "kick.qsm"}));
+  EXPECT_EQ(dir.Read("real/kick.qsm"), std::string("\0\0\0\0\0\x02\x10\x20", 8));
+  EXPECT_EQ(fs::read_symlink(dir.path() / "kick.qsm"), "real/kick.qsm");
+  EXPECT_EQ(dir.Entries(), (Files{"kick.qsm", "kick.raw", "real/", "real/kick.qsm"}));
+}
+
+TEST(Converters, SamplesFromAPipeAreConverted) {
+  TempDir dir;
+  dir.Write("kick.raw", "\x10\x20\x30");
+  ExpectQuietSuccess(RunIn(dir.path(), "/bin/sh",
+                           {"-c", "cat kick.raw | \"$0\" /dev/stdin kick.qsm 8000",
+                            PCM2QSM_EXE}));
+  EXPECT_EQ(dir.Read("kick.qsm"), std::string("\x1F\x40\0\0\0\x03\x10\x20\x30\x80", 10));
+}
+
+// Runs `program` `args` in `dir` with the file size limit set to `blocks`.
+ProgramRun RunWithSizeLimit(const TempDir& dir, int blocks, const char* program,
+                            std::vector<std::string> args) {
+  args.insert(args.begin(), {"-c", "ulimit -f " + std::to_string(blocks) +
+                                       " && exec \"$0\" \"$@\"",
+                             program});
+  return RunIn(dir.path(), "/bin/sh", args);
+}
+
+TEST(Converters, FullDiskOrFileSizeLimitIsAReportedFailure) {
+  TempDir dir;
+  dir.Write("big.raw", std::string(1 << 20, '\x55'));
+  dir.Write("bass.tfi", Instrument(false));
+  dir.Write("out/big.qsm", "older");
+  if (!MakeDevice(dir, "full", 7)) GTEST_SKIP() << "no device node can be made";
+  const Files before = dir.Entries();
+  const struct {
+    ProgramRun run;
+    std::string err;
+  } kCases[] = {
+      {RunWithSizeLimit(dir, 100, PCM2QSM_EXE, {"big.raw", "out/big.qsm"}),
+       "pcm2qsm: out/big.qsm: cannot write: File too large\n"},
+      {RunIn(dir.path(), PCM2QSM_EXE, {"big.raw", "full", "8000"}),
+       "pcm2qsm: full: cannot write: No space left on device\n"},
+      {RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "full"}),
+       "tfi2qfm: full: cannot write: No space left on device\n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.run.exitStatus, 1) << c.err;  // -1: ended by a signal
+    EXPECT_EQ(c.run.err, c.err);
+  }
+  EXPECT_EQ(dir.Read("out/big.qsm"), "older");
+  EXPECT_EQ(dir.Entries(), before);
+}
+#endif
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #endif
 
 namespace converter_io {
@@ -19,16 +19,6 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 std::string WithReason(const std::string& what, const std::string& reason) {
   return reason.empty() ? what : what + ": " + reason;
-}
-
-// Renames `from` over `to`, replacing an existing file. std::rename does not
-// replace on Windows, so the Windows call that does is used there.
-bool ReplaceFile(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
 }
 
 }  // namespace
@@ -44,8 +34,31 @@ static void UseBinaryStderr() {
 
 void ReportFailure(const char* program, const Failure& failure) {
   UseBinaryStderr();
-  std::cerr << program << ": " << failure.file << ": " << failure.what << '\n';
+  std::cerr << program << ": " << Printable(failure.file) << ": "
+            << Printable(failure.what) << '\n';
   std::cerr.flush();
+}
+
+std::string Printable(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
 }
 
 void ReportUsage(const char* usage) {
@@ -67,6 +80,12 @@ ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
     *why = WithReason("cannot open", SystemErrorText());
     return ReadResult::kFailed;
   }
+  return ReadStream(in, maxBytes, bytes, why);
+}
+
+ReadResult ReadStream(std::istream& in, std::uint64_t maxBytes,
+                      std::string* bytes, std::string* why) {
+  bytes->clear();
   char chunk[kChunkSize];
   for (;;) {
     errno = 0;
@@ -82,48 +101,14 @@ ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
   }
 }
 
-std::string TempPathFor(const std::string& path) { return path + ".part"; }
-
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
-  out->path = path;
-  out->tempPath = TempPathFor(path);
-  errno = 0;
-  out->stream.open(out->tempPath,
-                   std::ios::binary | std::ios::out | std::ios::trunc);
-  if (!out->stream) {
-    *why = WithReason("cannot create", SystemErrorText());
-    return false;
-  }
-  return true;
-}
-
-bool CommitOutput(OutputFile* out, std::string* why) {
-  errno = 0;
-  out->stream.close();
-  if (!out->stream) {
-    *why = WithReason("cannot write", SystemErrorText());
-    DiscardOutput(out);
-    return false;
-  }
-  errno = 0;
-  if (!ReplaceFile(out->tempPath, out->path)) {
-    *why = WithReason("cannot replace", SystemErrorText());
-    DiscardOutput(out);
-    return false;
-  }
-  return true;
-}
-
-void DiscardOutput(OutputFile* out) {
-  if (out->stream.is_open()) out->stream.close();
-  std::remove(out->tempPath.c_str());
-}
-
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why) {
   OutputFile out;
   if (!CreateOutput(path, &out, why)) return false;
-  out.stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!WriteOutput(&out, bytes.data(), bytes.size(), why)) {
+    DiscardOutput(&out);
+    return false;
+  }
   return CommitOutput(&out, why);
 }
 

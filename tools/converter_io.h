@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <string>
+
+#include "output_file.h"
 
 namespace converter_io {
 
@@ -15,8 +17,14 @@ struct Failure {
   std::string what;
 };
 
-// Prints "program: file: what" as one line on standard error.
+// Prints "program: file: what" as one line on standard error, with the
+// bytes of `file` and `what` shown by Printable.
 void ReportFailure(const char* program, const Failure& failure);
+
+// `text` with every control byte (below 32, and 127) written as an escape:
+// \n, \r, \t, or \xNN; so a message stays on one line and shows what the
+// name or value really holds. Other bytes stay as they are.
+std::string Printable(const std::string& text);
 
 // Prints "usage: <usage>" as one line on standard error.
 void ReportUsage(const char* usage);
@@ -26,31 +34,20 @@ std::string SystemErrorText();
 
 enum class ReadResult { kOk, kTooLong, kFailed };
 
+// Reads `in` from its position to its end into `bytes`; the results are as
+// for ReadInput.
+ReadResult ReadStream(std::istream& in, std::uint64_t maxBytes,
+                      std::string* bytes, std::string* why);
+
 // Reads the file at `path` (binary) into `bytes`. kTooLong when it holds more
 // than `maxBytes` bytes (reading stops there); kFailed with the reason in
 // `why` when it cannot be opened or read.
 ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
                      std::string* bytes, std::string* why);
 
-// An output being written under a temporary name next to its final path.
-// Committing renames it over the final path; discarding removes it, so a
-// failed conversion never leaves a file (and never touches an existing one).
-struct OutputFile {
-  std::string path;
-  std::string tempPath;
-  std::ofstream stream;
-};
-
-// The temporary name used for `path` while it is being written.
-std::string TempPathFor(const std::string& path);
-
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why);
-// Closes the stream and renames it into place. On failure the temporary file
-// is removed and the reason is in `why`.
-bool CommitOutput(OutputFile* out, std::string* why);
-void DiscardOutput(OutputFile* out);
-
-// Writes `bytes` as the whole file at `path`, created or replaced.
+// Writes `bytes` as the whole output at `path` (see output_file.h): created
+// or replaced whole, written through a link, written directly into a device
+// or FIFO. On failure an earlier file is left as it was.
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
 

@@ -36,33 +36,21 @@ TEST(ConverterIo, ReadInputFailsWithTheReason) {
 #endif
 }
 
-TEST(ConverterIo, WholeOutputReplacesAnExistingFileAndLeavesNoTemporary) {
-  TempDir dir;
-  dir.Write("out.qfm", "an older and longer file");
-  std::string why;
-  ASSERT_TRUE(WriteWholeOutput((dir.path() / "out.qfm").string(), "new", &why));
-  EXPECT_EQ(dir.Read("out.qfm"), "new");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.qfm"});
-}
-
-TEST(ConverterIo, OutputThatCannotBeCreatedLeavesNothing) {
-  TempDir dir;
-  std::string why;
-  EXPECT_FALSE(WriteWholeOutput((dir.path() / "no" / "out.qfm").string(), "x", &why));
-  EXPECT_EQ(why, "cannot create: No such file or directory");
-  EXPECT_TRUE(dir.Entries().empty());
-}
-
-TEST(ConverterIo, DiscardedOutputLeavesAnExistingFileAlone) {
-  TempDir dir;
-  dir.Write("out.qsm", "old");
-  OutputFile out;
-  std::string why;
-  ASSERT_TRUE(CreateOutput((dir.path() / "out.qsm").string(), &out, &why));
-  out.stream << "partial";
-  DiscardOutput(&out);
-  EXPECT_EQ(dir.Read("out.qsm"), "old");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.qsm"});
+TEST(ConverterIo, PrintableEscapesControlBytesOnly) {
+  const struct {
+    std::string text, shown;
+  } kCases[] = {
+      {"plain name.qsm", "plain name.qsm"},
+      {"80\n00", "80\\n00"},
+      {"a\r\n", "a\\r\\n"},
+      {"tab\there", "tab\\there"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\x1B[31m\x7F", "\\x1B[31m\\x7F"},
+      // Backslashes, quote marks and bytes of other characters stay.
+      {"snd\\out\\\"x\".qfm", "snd\\out\\\"x\".qfm"},
+      {"\x83\x5C\xC3\xA9", "\x83\x5C\xC3\xA9"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Printable(c.text), c.shown);
 }
 
 }  // namespace

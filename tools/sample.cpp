@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr std::uint32_t kMaxRate = 65535;
-constexpr std::streamoff kCountOffset = 2;
 
 void AppendBigEndian(std::string* bytes, std::uint32_t value, int size) {
   for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
@@ -27,6 +26,62 @@ bool Fail(converter_io::Failure* failure, const std::string& file,
 std::string WithReason(const std::string& what) {
   const std::string reason = converter_io::SystemErrorText();
   return reason.empty() ? what : what + ": " + reason;
+}
+
+std::string TooManySamples(std::uint64_t maxCount) {
+  return "holds more than " + std::to_string(maxCount) +
+         " samples, the most a QSM file can count";
+}
+
+// The size of `in` when it can seek (it is left at its start); false when it
+// cannot.
+bool MeasureSize(std::ifstream& in, std::uint64_t* size) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (!in || end < 0) {
+    in.clear();
+    return false;
+  }
+  *size = static_cast<std::uint64_t>(end);
+  return true;
+}
+
+bool WriteOrFail(converter_io::OutputFile* out, const std::string& bytes,
+                 const std::string& output, converter_io::Failure* failure) {
+  std::string why;
+  if (converter_io::WriteOutput(out, bytes.data(), bytes.size(), &why)) {
+    return true;
+  }
+  return Fail(failure, output, why);
+}
+
+// Copies the `count` samples of `in` into `out`, in chunks; fails when the
+// input turns out to hold another number of samples than measured.
+bool CopySamples(std::ifstream& in, const std::string& input,
+                 std::uint64_t count, converter_io::OutputFile* out,
+                 const std::string& output, converter_io::Failure* failure) {
+  const std::string changed =
+      "changed size while being read (" + std::to_string(count) +
+      " bytes when opened)";
+  std::vector<char> chunk(kChunkSize);
+  std::uint64_t copied = 0;
+  for (;;) {
+    errno = 0;
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+    const auto got = static_cast<std::uint64_t>(in.gcount());
+    if (got > count - copied) return Fail(failure, input, changed);
+    copied += got;
+    std::string why;
+    if (!converter_io::WriteOutput(out, chunk.data(),
+                                   static_cast<std::size_t>(got), &why)) {
+      return Fail(failure, output, why);
+    }
+    if (in.eof()) {
+      return copied == count || Fail(failure, input, changed);
+    }
+  }
 }
 
 }  // namespace
@@ -62,41 +117,52 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   std::ifstream in(input, std::ios::binary);
   if (!in) return Fail(failure, input, WithReason("cannot open"));
 
+  // The header holds the count, so it is known before a sample is written:
+  // measured when the input can seek, else the input (a pipe, say) is read
+  // whole first. The output is written strictly in order, which a device or
+  // FIFO needs.
+  std::uint64_t count = 0;
+  std::string held;
+  const bool streamed = MeasureSize(in, &count);
+  if (!streamed) {
+    std::string why;
+    switch (converter_io::ReadStream(in, maxCount, &held, &why)) {
+      case converter_io::ReadResult::kOk:
+        break;
+      case converter_io::ReadResult::kTooLong:
+        return Fail(failure, input, TooManySamples(maxCount));
+      case converter_io::ReadResult::kFailed:
+        return Fail(failure, input, why);
+    }
+    count = held.size();
+  } else {
+    // A first read, before a size is trusted: a directory seeks, then fails
+    // here.
+    errno = 0;
+    in.peek();
+    if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+    in.clear();
+    if (count > maxCount) return Fail(failure, input, TooManySamples(maxCount));
+  }
+
   converter_io::OutputFile out;
   std::string why;
   if (!converter_io::CreateOutput(output, &out, &why)) {
     return Fail(failure, output, why);
   }
-  // The count is known only at the end; it is written over this placeholder.
-  const std::string placeholder = QsmHeader(rate, 0);
-  out.stream.write(placeholder.data(), kHeaderSize);
-
-  std::vector<char> chunk(kChunkSize);
-  std::uint64_t count = 0;
-  for (;;) {
-    errno = 0;
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (in.bad()) {
-      converter_io::DiscardOutput(&out);
-      return Fail(failure, input, WithReason("cannot read"));
-    }
-    const auto got = static_cast<std::uint64_t>(in.gcount());
-    if (got > maxCount - count) {
-      converter_io::DiscardOutput(&out);
-      return Fail(failure, input,
-                  "holds more than " + std::to_string(maxCount) +
-                      " samples, the most a QSM file can count");
-    }
-    count += got;
-    out.stream.write(chunk.data(), static_cast<std::streamsize>(got));
-    if (in.eof()) break;
-  }
-
-  const std::string padding = Padding(count);
-  out.stream.write(padding.data(), static_cast<std::streamsize>(padding.size()));
   const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
-  out.stream.seekp(kCountOffset);
-  out.stream.write(header.data() + kCountOffset, 4);
+  const std::string padding = Padding(count);
+  converter_io::Failure copyFailure;
+  const bool written =
+      WriteOrFail(&out, header, output, &copyFailure) &&
+      (streamed ? CopySamples(in, input, count, &out, output, &copyFailure)
+                : WriteOrFail(&out, held, output, &copyFailure)) &&
+      WriteOrFail(&out, padding, output, &copyFailure);
+  if (!written) {
+    converter_io::DiscardOutput(&out);
+    *failure = copyFailure;
+    return false;
+  }
   if (!converter_io::CommitOutput(&out, &why)) return Fail(failure, output, why);
   return true;
 }

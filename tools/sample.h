@@ -26,9 +26,11 @@ std::string QsmHeader(std::uint16_t rate, std::uint32_t count);
 // pad byte.
 std::string Padding(std::uint64_t count);
 
-// Streams the samples of `input` into a QSM file at `output`. Fails, leaving
-// no output behind, when the input cannot be read, holds more than
-// `maxCount` samples, or the output cannot be written; `failure` then names
+// Turns the samples of `input` into a QSM file at `output`, written in
+// order: an input that can seek is measured and then copied in chunks, any
+// other (a pipe) is read whole first. Fails, leaving no output behind, when
+// the input cannot be read, holds more than `maxCount` samples or changes
+// size while read, or the output cannot be written; `failure` then names
 // the file and what is wrong.
 bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
