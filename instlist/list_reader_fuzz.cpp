@@ -49,6 +49,11 @@ void CheckRejoins(const std::string& input,
     Require(input.compare(at, line.size(), line) == 0,
             "a line is the input's next bytes");
     at += line.size();
+    // A CR before an LF, or as the input's last byte, is part of the line
+    // end, never of the text.
+    const bool endsInCr = !line.empty() && line.back() == '\r';
+    Require(!(endsInCr && (at == input.size() || input[at] == '\n')),
+            "a CR before the line end belongs to the line end");
     if (input.compare(at, 2, "\r\n") == 0) {
       at += 2;
     } else if (input.compare(at, 1, "\n") == 0) {
