@@ -9,7 +9,10 @@ namespace {
 const size_t kBufferSize = 64 * 1024;
 }
 
-ListReader::ListReader(FILE* file) : file_(file), buffer_(kBufferSize) {}
+ListReader::ListReader(FILE* file) : ListReader(file, kBufferSize) {}
+
+ListReader::ListReader(FILE* file, size_t bufferSize)
+    : file_(file), buffer_(bufferSize) {}
 
 bool ListReader::Fill() {
   if (file_ == nullptr) return false;

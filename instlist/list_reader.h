@@ -17,6 +17,8 @@ class ListReader {
   // Reads from `file` (may be null: a list that could not be opened has no
   // lines). The reader does not own the file.
   explicit ListReader(FILE* file);
+  // The same, reading `bufferSize` bytes (at least 1) at a time.
+  ListReader(FILE* file, size_t bufferSize);
 
   // True when every byte has been read (or the file could not be read).
   bool AtEnd();

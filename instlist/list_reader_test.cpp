@@ -8,11 +8,14 @@
 namespace list_reader {
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& bytes) {
+// Reads all lines, through a buffer of `bufferSize` bytes when it is given.
+std::vector<std::string> ReadAll(const std::string& bytes,
+                                 size_t bufferSize = 0) {
   FILE* file = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
-  ListReader reader(file);
+  ListReader reader =
+      bufferSize == 0 ? ListReader(file) : ListReader(file, bufferSize);
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(&line)) lines.push_back(line);
@@ -44,6 +47,9 @@ TEST(ListReaderTest, LineEndRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     EXPECT_EQ(ReadAll(c.bytes), c.lines);
+    // A line end split between two reads is still one line end.
+    EXPECT_EQ(ReadAll(c.bytes, 1), c.lines);
+    EXPECT_EQ(ReadAll(c.bytes, 2), c.lines);
   }
 }
 

@@ -39,6 +39,12 @@ WINDOWS_TEST_PACKAGES=(
   "/usr/lib/wine/wine64:wine64"
 )
 
+# What the fuzz targets need: clang and its libFuzzer runtime.
+FUZZ_TEST_PACKAGES=(
+  "clang++:clang"
+  "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
+)
+
 # ensure_packages "probe:package" ...  installs what is missing with apt-get
 # when run as root; otherwise prints the one install line and exits 1.
 ensure_packages() {
