@@ -57,14 +57,14 @@ struct PassedValue {
 bool CanPass(const LineJob& job, const std::string& nothingDone,
              std::initializer_list<PassedValue> values) {
   for (const PassedValue& value : values) {
-    std::string why;
+    const char* fault = nullptr;
     if (value.text.find('\0') != std::string::npos) {
-      why = " holds a NUL byte";
+      fault = "holds a NUL byte";
     } else if (command_line::EndsInLeadByte(value.text, CodePage())) {
-      why = " ends inside a two-byte character";
+      fault = "ends inside a two-byte character";
     }
-    if (!why.empty()) {
-      job.Report(nothingDone, std::string("the ") + value.role + why);
+    if (fault != nullptr) {
+      job.Report(nothingDone, std::string("the ") + value.role + " " + fault);
       return false;
     }
   }
