@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <initializer_list>
+
 #include "command_line.h"
 #include "platform.h"
 
@@ -8,6 +10,14 @@ namespace conversion {
 namespace {
 
 const char kScratchFile[] = "tmp.raw";
+
+// The lead bytes of the code page in which started programs read their
+// command lines, looked up once.
+const command_line::LeadBytes& CodePage() {
+  static const command_line::LeadBytes leadBytes =
+      platform::CodePageLeadBytes();
+  return leadBytes;
+}
 
 // The line being handled, for its work and its failure reports.
 struct LineJob {
@@ -32,6 +42,35 @@ std::string InDir(const std::string& dir, const std::string& name) {
 
 std::string InQuotes(const std::string& path) { return "\"" + path + "\""; }
 
+// A value that a line hands to a program or to the file system, and what it
+// is, for the report.
+struct PassedValue {
+  const char* role;
+  const std::string& text;
+};
+
+// True when every value reaches its program or the file system exactly as it
+// is; else reports the first that would not, as `nothingDone` for the line.
+// The system ends a string at a NUL byte, so a value holding one would name
+// something else; a value that ends inside a two-byte character would take
+// the quote mark or blank after it into that character.
+bool CanPass(const LineJob& job, const std::string& nothingDone,
+             std::initializer_list<PassedValue> values) {
+  for (const PassedValue& value : values) {
+    const char* fault = nullptr;
+    if (value.text.find('\0') != std::string::npos) {
+      fault = "holds a NUL byte";
+    } else if (command_line::EndsInLeadByte(value.text, CodePage())) {
+      fault = "ends inside a two-byte character";
+    }
+    if (fault != nullptr) {
+      job.Report(nothingDone, std::string("the ") + value.role + " " + fault);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Fills the line's slots with the quoted paths of `producedName` in the
 // output directory and under the include directory; returns the output path
 // without quote marks.
@@ -44,14 +83,18 @@ std::string FillSlots(const LineJob& job, const std::string& producedName) {
   return outputPath;
 }
 
-// Prints `commandLine`, starts it and waits for it; reports a program that
-// does not start, fails, or leaves no file at `mustLeave`.
+// Prints `commandLine`; when `start`, starts it and waits for it, and
+// reports a program that does not start, fails, or leaves no file at
+// `mustLeave`: none there, or the one that was there before, unwritten.
 void RunCommand(const LineJob& job, const std::string& commandLine,
-                const std::string& mustLeave) {
+                const std::string& mustLeave, bool start) {
   platform::WriteConsoleLine(commandLine);
+  if (!start) return;
   platform::FlushConsole();
+  const platform::FileStamp before = platform::StampFile(mustLeave);
   const platform::RunResult result = platform::RunProgram(commandLine);
-  const std::vector<std::string> args = command_line::Split(commandLine);
+  const std::vector<std::string> args =
+      command_line::Split(commandLine, CodePage());
   const std::string program = args.empty() ? commandLine : args[0];
   if (!result.started) {
     job.Report("cannot start " + program, result.why);
@@ -62,6 +105,9 @@ void RunCommand(const LineJob& job, const std::string& commandLine,
                "exit status " + std::to_string(result.exitCode));
   } else if (!platform::FileExists(mustLeave)) {
     job.Report(program + " left no output", mustLeave + " is missing");
+  } else if (const platform::FileStamp after = platform::StampFile(mustLeave);
+             after.regular && after == before) {
+    job.Report(program + " left no output", mustLeave + " was not written");
   }
 }
 
@@ -73,53 +119,77 @@ void WriteEntryLine(const LineJob& job) {
 
 // The fourth field decides whether the rate goes to the sample converter:
 // only an exact "v1" leaves it out.
-std::string RateTail(const std::string& rate, const std::string& variant) {
+bool RatePassed(const std::string& variant) { return variant != "v1"; }
+
+std::string RateTail(const std::string& rate, const std::string& variant,
+                     const command_line::LeadBytes& leadBytes) {
   std::string tail;
-  if (variant != "v1") tail = ' ' + command_line::Bare(rate);
+  if (RatePassed(variant)) tail = ' ' + command_line::Bare(rate, leadBytes);
   return tail;
 }
 
 void ConvertFm(const LineJob& job, const std::string& program) {
+  const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
-  RunCommand(job, FmCommandLine(program, job.fields.sourcePath, outputPath),
-             outputPath);
+  const bool start = CanPass(job, "nothing started",
+                             {{"source path", sourcePath},
+                              {"output path", outputPath}});
+  RunCommand(job, FmCommandLine(program, sourcePath, outputPath, CodePage()),
+             outputPath, start);
   WriteEntryLine(job);
 }
 
 void ConvertWav(const LineJob& job) {
+  const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
-  std::string why;
-  if (!platform::DeleteFileIfPresent(kScratchFile, &why)) {
-    job.Report(std::string("cannot delete ") + kScratchFile, why);
-  }
-  RunCommand(job, SoxCommandLine(job.fields.sourcePath, rate), kScratchFile);
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
-  RunCommand(job, PcmCommandLine(kScratchFile, outputPath, rate, variant),
-             outputPath);
+  // sox always gets the rate.
+  const bool start = CanPass(job, "nothing started",
+                             {{"source path", sourcePath},
+                              {"rate", rate},
+                              {"output path", outputPath}});
+  std::string why;
+  if (start && !platform::DeleteFileIfPresent(kScratchFile, &why)) {
+    job.Report(std::string("cannot delete ") + kScratchFile, why);
+  }
+  RunCommand(job, SoxCommandLine(sourcePath, rate, CodePage()), kScratchFile,
+             start);
+  RunCommand(job,
+             PcmCommandLine(kScratchFile, outputPath, rate, variant, CodePage()),
+             outputPath, start);
   WriteEntryLine(job);
 }
 
 void ConvertPcm(const LineJob& job) {
+  const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
+  const std::string passedRate = RatePassed(variant) ? rate : std::string();
+  const bool start = CanPass(job, "nothing started",
+                             {{"source path", sourcePath},
+                              {"output path", outputPath},
+                              {"rate", passedRate}});
   RunCommand(job,
-             PcmCommandLine(command_line::Quoted(job.fields.sourcePath),
-                            outputPath, rate, variant),
-             outputPath);
+             PcmCommandLine(command_line::Quoted(sourcePath, CodePage()),
+                            outputPath, rate, variant, CodePage()),
+             outputPath, start);
   WriteEntryLine(job);
 }
 
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
 void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
+  const std::string& sourcePath = job.fields.sourcePath;
   const std::string target = FillSlots(job, job.fields.sourceName);
   std::string why;
-  if (!platform::CopyFileOver(job.fields.sourcePath, target, &why)) {
-    job.Report("cannot copy " + job.fields.sourcePath + " to " + target, why);
+  if (CanPass(job, "nothing copied",
+              {{"source path", sourcePath}, {"target path", target}}) &&
+      !platform::CopyFileOver(sourcePath, target, &why)) {
+    job.Report("cannot copy " + sourcePath + " to " + target, why);
   }
   platform::WriteConsoleLine(consoleLine);
   WriteEntryLine(job);
@@ -129,24 +199,28 @@ void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
 
 std::string FmCommandLine(const std::string& program,
                           const std::string& sourcePath,
-                          const std::string& outputPath) {
-  return program + " " + command_line::Quoted(sourcePath) + " " +
-         command_line::Quoted(outputPath);
+                          const std::string& outputPath,
+                          const command_line::LeadBytes& leadBytes) {
+  return program + " " + command_line::Quoted(sourcePath, leadBytes) + " " +
+         command_line::Quoted(outputPath, leadBytes);
 }
 
 std::string SoxCommandLine(const std::string& sourcePath,
-                           const std::string& rate) {
-  return "tool\\sox " + command_line::Quoted(sourcePath) +
+                           const std::string& rate,
+                           const command_line::LeadBytes& leadBytes) {
+  return "tool\\sox " + command_line::Quoted(sourcePath, leadBytes) +
          " -G -e unsigned -b 8 tmp.raw channels 1 rate -v " +
-         command_line::Bare(rate);
+         command_line::Bare(rate, leadBytes);
 }
 
 std::string PcmCommandLine(const std::string& inputArgument,
                            const std::string& outputPath,
                            const std::string& rate,
-                           const std::string& variant) {
+                           const std::string& variant,
+                           const command_line::LeadBytes& leadBytes) {
   return "tool\\pcm2qsm " + inputArgument + " " +
-         command_line::Quoted(outputPath) + RateTail(rate, variant);
+         command_line::Quoted(outputPath, leadBytes) +
+         RateTail(rate, variant, leadBytes);
 }
 
 void ConvertLine(RunState* state, const std::string& line,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "command_line.h"
 #include "list_fields.h"
 #include "pointer_list.h"
 #include "run_state.h"
@@ -18,16 +19,20 @@ void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList);
 
-// The command lines, exactly as printed and started. `outputPath` is the
+// The command lines, exactly as printed and started, quoted for a program
+// that reads them in the code page of `leadBytes`. `outputPath` is the
 // produced file's path without quote marks.
 std::string FmCommandLine(const std::string& program,
                           const std::string& sourcePath,
-                          const std::string& outputPath);
+                          const std::string& outputPath,
+                          const command_line::LeadBytes& leadBytes = {});
 std::string SoxCommandLine(const std::string& sourcePath,
-                           const std::string& rate);
+                           const std::string& rate,
+                           const command_line::LeadBytes& leadBytes = {});
 std::string PcmCommandLine(const std::string& inputArgument,
                            const std::string& outputPath,
                            const std::string& rate,
-                           const std::string& variant);
+                           const std::string& variant,
+                           const command_line::LeadBytes& leadBytes = {});
 
 }  // namespace conversion

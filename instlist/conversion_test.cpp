@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace conversion {
 namespace {
 
@@ -31,6 +34,30 @@ TEST(ConversionTest, RateTailOnlyLeftOutForAnExactV1) {
             "tool\\sox \"a.wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v ");
   EXPECT_EQ(PcmCommandLine("tmp.raw", "o.qsm", "", ""),
             "tool\\pcm2qsm tmp.raw \"o.qsm\" ");
+}
+
+TEST(ConversionTest, TwoByteNamesAndRatesStayOneArgumentEach) {
+  // A code page in which 0x83 begins a two-byte character; "\x83\x5C" ends
+  // in the byte of a backslash.
+  command_line::LeadBytes leadBytes;
+  leadBytes.isLead[0x83] = true;
+  const std::string so = "\x83\x5C";
+  const std::string source = "D:\\snd\\x" + so;
+  const std::string output = "D:\\snd\\out\\x" + so;
+  const std::string rate = "8000" + so;
+  using Args = std::vector<std::string>;
+  auto split = [&](const std::string& line) {
+    return command_line::Split(line, leadBytes);
+  };
+  EXPECT_EQ(split(FmCommandLine("tool\\vgi2qfm", source, output, leadBytes)),
+            (Args{"tool\\vgi2qfm", source, output}));
+  const Args sox = split(SoxCommandLine(source, rate, leadBytes));
+  ASSERT_EQ(sox.size(), 13u);
+  EXPECT_EQ(sox[1], source);
+  EXPECT_EQ(sox[12], rate);
+  EXPECT_EQ(split(PcmCommandLine(command_line::Quoted(source, leadBytes), output,
+                                 rate, "", leadBytes)),
+            (Args{"tool\\pcm2qsm", source, output, rate}));
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ void ShowUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string why;
+  if (!platform::PrepareProcess(&why)) {
+    std::fprintf(stderr, "instlist: cannot start: %s\n", why.c_str());
+    return 1;
+  }
   std::setlocale(LC_CTYPE, "");
   platform::InitConsole();
   platform::WriteConsoleLine("Simple quavi instrument list parser v1.1");
@@ -39,7 +44,6 @@ int main(int argc, char** argv) {
   RunState state = BuildRunState(args);
   platform::WriteConsoleLine(state.baseDir);
 
-  std::string why;
   if (!platform::MakeDirectory(state.outDir, &why)) {
     ReportFailure(&state, "cannot create output directory " + state.outDir,
                   why);
@@ -79,5 +83,11 @@ int main(int argc, char** argv) {
   }
   if (list != nullptr) std::fclose(list);
   platform::FlushConsole();
+  // Console text that was lost is reported once, at the end: the run itself
+  // went on without it.
+  const std::string consoleError = platform::ConsoleWriteError();
+  if (!consoleError.empty()) {
+    ReportFailure(&state, "cannot write to standard output", consoleError);
+  }
   return state.failed ? 1 : 0;
 }

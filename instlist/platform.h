@@ -4,10 +4,21 @@
 // else, so everything printed or written keeps its backslashes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
+
 namespace platform {
+
+// Makes the process fit for whatever it was started with, before it opens
+// any file: the standard streams 0, 1 and 2 open (on the null device when
+// they are closed), so no file opened later takes their place; a console
+// that went away gives write errors rather than ending the run (SIGPIPE
+// ignored); started programs can be waited for (SIGCHLD at its default).
+// Returns false with the reason in `why` when it cannot.
+bool PrepareProcess(std::string* why);
 
 // Prepares the console once at start-up: standard output in binary mode, so a
 // written CR LF stays exactly CR LF.
@@ -19,6 +30,10 @@ void WriteConsoleLine(const std::string& line);
 // Pushes everything written to standard output out, before another program
 // writes to the same console.
 void FlushConsole();
+
+// Why the first write to standard output that failed did, or empty when
+// none did. A failed console write never stops the run.
+std::string ConsoleWriteError();
 
 // Waits up to `ms` milliseconds; a key pressed on the console ends the wait
 // early when standard input is a terminal.
@@ -36,7 +51,11 @@ bool MakeDirectory(const std::string& path, std::string* why);
 FILE* OpenForReading(const std::string& path, std::string* why);
 FILE* OpenForWriting(const std::string& path, std::string* why);
 
-// Copies `from` over `to`, replacing an existing file.
+// Copies `from` over `to`. The bytes go to a new file beside the target that
+// is renamed over it, so a copy that fails leaves an existing target as it
+// was. A target that is a symbolic link is written through (the link stays);
+// one that is not a regular file (a device, a FIFO) is written directly.
+// Copying a file onto itself succeeds and changes nothing.
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why);
 
@@ -46,6 +65,23 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why);
 // True when a regular file (or anything the file system lists) is at `path`.
 bool FileExists(const std::string& path);
 
+// What tells one state of a file from another: which file it is, when it was
+// last written and its size. A file that is renamed into place or written
+// changes its stamp.
+struct FileStamp {
+  bool exists = false;
+  bool regular = false;  // only a regular file's stamp shows a write
+  uint64_t device = 0;
+  uint64_t file = 0;
+  int64_t modified = 0;  // in the system's finest unit
+  uint64_t size = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (a link is followed).
+FileStamp StampFile(const std::string& path);
+
 // The outcome of starting a program and waiting for it.
 struct RunResult {
   bool started = false;    // false: the program could not be started
@@ -54,9 +90,15 @@ struct RunResult {
   std::string why;         // why it did not start, or how it ended abnormally
 };
 
+// The lead bytes of the code page in which started programs read their
+// command lines: the active ANSI code page on Windows, none on POSIX.
+command_line::LeadBytes CodePageLeadBytes();
+
 // Starts the program that `commandLine` names and waits for it, without a
 // command interpreter. The command line follows the Windows C runtime's
-// argument rules (see command_line.h).
+// argument rules (see command_line.h), with CodePageLeadBytes(). The program
+// gets the default disposition of every signal that instlist changed for
+// itself and no blocked signals.
 RunResult RunProgram(const std::string& commandLine);
 
 // Text of the last system error, for messages.

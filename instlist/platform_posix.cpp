@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,13 @@ namespace platform {
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+// The reason of the first failed console write.
+std::string consoleError;
+
+void NoteConsoleError(int error) {
+  if (consoleError.empty()) consoleError = ErrnoText(error);
+}
 
 // Writes all of `size` bytes, retrying short writes.
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -40,16 +48,143 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Copies everything from `in` to `out`.
+bool CopyBytes(int in, int out, std::string* why) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+      *why = ErrnoText(errno);
+      return false;
+    }
+  }
+}
+
+// The directory part of `path`, with its slash ("" for the current
+// directory).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the bytes meant for `path` belong: `path` itself, or the file that a
+// symbolic link at `path` (through any further links) leads to, whether or
+// not that file exists yet.
+bool FollowLinks(const std::string& path, std::string* target,
+                 std::string* why) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *target = current;
+      return true;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);
+    if (length < 0 || static_cast<size_t>(length) == sizeof buffer) {
+      *why = ErrnoText(length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    const std::string link(buffer, static_cast<size_t>(length));
+    current = !link.empty() && link[0] == '/' ? link : DirectoryOf(current) + link;
+  }
+  *why = ErrnoText(ELOOP);
+  return false;
+}
+
+// Writes what `in` holds into a new, uniquely named file in the directory of
+// `target`, created exclusively (never through a link, never an existing
+// file), then renames it over `target`. `mode` is the permission of the
+// file it replaces, or -1 for a new file (the creation mask applies). The new
+// file is removed on any failure, so `target` is either replaced whole or
+// left as it was.
+bool CopyThroughNewFile(int in, const std::string& target, int mode,
+                        std::string* why) {
+  static unsigned serial = 0;
+  std::string temp;
+  int out = -1;
+  for (int attempt = 0; out < 0; ++attempt) {
+    temp = DirectoryOf(target) + ".instlist-" + std::to_string(getpid()) + "-" +
+           std::to_string(serial++) + ".tmp";
+    out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0 && (errno != EEXIST || attempt == 100)) {
+      *why = ErrnoText(errno);
+      return false;
+    }
+  }
+  bool ok = true;
+  if (mode >= 0 && fchmod(out, static_cast<mode_t>(mode)) != 0) {
+    *why = ErrnoText(errno);
+    ok = false;
+  }
+  ok = ok && CopyBytes(in, out, why);
+  if (close(out) != 0 && ok) {
+    *why = ErrnoText(errno);
+    ok = false;
+  }
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    *why = ErrnoText(errno);
+    ok = false;
+  }
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+// Writes what `in` holds straight into the existing `target`, a device or a
+// FIFO that cannot be replaced.
+bool CopyIntoSpecialFile(int in, const std::string& target, std::string* why) {
+  const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) {
+    *why = ErrnoText(errno);
+    return false;
+  }
+  bool ok = CopyBytes(in, out, why);
+  if (close(out) != 0 && ok) {
+    *why = ErrnoText(errno);
+    ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
+
+bool PrepareProcess(std::string* why) {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open by now, so this one is the lowest free.
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened != fd) {
+      *why = opened < 0 ? "cannot open /dev/null: " + ErrnoText(errno)
+                        : "cannot open a missing standard stream";
+      return false;
+    }
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, nullptr);
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &action, nullptr);
+  return true;
+}
 
 void InitConsole() {}
 
 void WriteConsoleLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+      std::fwrite("\r\n", 1, 2, stdout) != 2) {
+    NoteConsoleError(errno);
+  }
 }
 
-void FlushConsole() { std::fflush(stdout); }
+void FlushConsole() {
+  if (std::fflush(stdout) != 0) NoteConsoleError(errno);
+}
+
+std::string ConsoleWriteError() { return consoleError; }
 
 void WaitForKeyOrTimeout(int ms) {
   termios saved;
@@ -91,14 +226,16 @@ bool MakeDirectory(const std::string& path, std::string* why) {
   return false;
 }
 
+// 'e': the started converters do not inherit the pointer list or the
+// instrument list.
 FILE* OpenForReading(const std::string& path, std::string* why) {
-  FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+  FILE* file = std::fopen(NativePath(path).c_str(), "rbe");
   if (file == nullptr) *why = ErrnoText(errno);
   return file;
 }
 
 FILE* OpenForWriting(const std::string& path, std::string* why) {
-  FILE* file = std::fopen(NativePath(path).c_str(), "wb");
+  FILE* file = std::fopen(NativePath(path).c_str(), "wbe");
   if (file == nullptr) *why = ErrnoText(errno);
   return file;
 }
@@ -106,44 +243,30 @@ FILE* OpenForWriting(const std::string& path, std::string* why) {
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why) {
   const std::string source = NativePath(from);
-  const std::string target = NativePath(to);
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     *why = ErrnoText(errno);
     return false;
   }
   struct stat sourceInfo, targetInfo;
-  if (fstat(in, &sourceInfo) == 0 && stat(target.c_str(), &targetInfo) == 0 &&
+  std::string target;
+  bool ok;
+  if (fstat(in, &sourceInfo) == 0 &&
+      stat(NativePath(to).c_str(), &targetInfo) == 0 &&
       sourceInfo.st_dev == targetInfo.st_dev &&
       sourceInfo.st_ino == targetInfo.st_ino) {
-    // Source and target are one file: truncating the target would destroy
-    // the source, and the target already holds the bytes.
-    close(in);
-    return true;
-  }
-  int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    *why = ErrnoText(errno);
-    close(in);
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
-      *why = ErrnoText(errno);
-      ok = false;
-      break;
-    }
+    // Source and target are one file: it already holds the bytes.
+    ok = true;
+  } else if (!FollowLinks(NativePath(to), &target, why)) {
+    ok = false;
+  } else if (stat(target.c_str(), &targetInfo) != 0) {
+    ok = CopyThroughNewFile(in, target, -1, why);
+  } else if (S_ISREG(targetInfo.st_mode)) {
+    ok = CopyThroughNewFile(in, target, targetInfo.st_mode & 0777, why);
+  } else {
+    ok = CopyIntoSpecialFile(in, target, why);
   }
   close(in);
-  if (close(out) != 0 && ok) {
-    *why = ErrnoText(errno);
-    ok = false;
-  }
   return ok;
 }
 
@@ -158,6 +281,22 @@ bool FileExists(const std::string& path) {
   return stat(NativePath(path).c_str(), &info) == 0;
 }
 
+FileStamp StampFile(const std::string& path) {
+  FileStamp stamp;
+  struct stat info;
+  if (stat(NativePath(path).c_str(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.regular = S_ISREG(info.st_mode);
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.file = static_cast<uint64_t>(info.st_ino);
+  stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                   info.st_mtim.tv_nsec;
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  return stamp;
+}
+
+command_line::LeadBytes CodePageLeadBytes() { return {}; }
+
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
   std::vector<std::string> args = command_line::Split(commandLine);
@@ -170,10 +309,27 @@ RunResult RunProgram(const std::string& commandLine) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // The program starts with the signal settings a program expects: SIGPIPE
+  // and SIGCHLD at their defaults whatever instlist made of them, nothing
+  // blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGCHLD);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
   pid_t pid;
   // posix_spawn, not posix_spawnp: the program is a path relative to the
   // current directory, never looked up in PATH, and no shell sees the line.
-  int error = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  int error =
+      posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     result.why = ErrnoText(error);
     return result;

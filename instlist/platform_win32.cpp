@@ -49,6 +49,140 @@ void SetWhy(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
 }
 
+// The reason of the first failed console write.
+std::string consoleError;
+
+void NoteConsoleError(int error) {
+  if (consoleError.empty()) consoleError = std::strerror(error);
+}
+
+// A handle that is closed when it goes away.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Closes the handle; false when closing failed.
+  bool Close() {
+    const bool ok = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens whatever is at `path` (a link followed, a directory too) only to
+// look at it.
+HANDLE OpenToInspect(const std::string& path) {
+  return CreateFileA(path.c_str(), 0,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
+}
+
+// Copies everything from `in` to `out`.
+bool CopyBytes(HANDLE in, HANDLE out, std::string* why) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                  nullptr)) {
+      SetWhy(why, SystemErrorText(GetLastError()));
+      return false;
+    }
+    if (got == 0) return true;
+    for (DWORD done = 0; done < got;) {
+      DWORD written = 0;
+      if (!WriteFile(out, buffer.data() + done, got - done, &written, nullptr)) {
+        SetWhy(why, SystemErrorText(GetLastError()));
+        return false;
+      }
+      done += written;
+    }
+  }
+}
+
+// The directory part of `path` with its separator ("" for the current
+// directory).
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t end = path.find_last_of("\\/:");
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// Writes what `in` holds into a new, uniquely named file in the directory of
+// `target`, created exclusively, then moves it over `target`. The new file
+// is removed on any failure, so `target` is either replaced whole or left as
+// it was.
+bool CopyThroughNewFile(HANDLE in, const std::string& target, std::string* why) {
+  static unsigned serial = 0;
+  std::string temp;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = DirectoryOf(target) + ".instlist-" +
+           std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(serial++) + ".tmp";
+    created = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (created == INVALID_HANDLE_VALUE &&
+        ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+         attempt == 100)) {
+      SetWhy(why, SystemErrorText(error));
+      return false;
+    }
+  }
+  Handle out(created);
+  bool ok = CopyBytes(in, out.get(), why);
+  if (!out.Close() && ok) {
+    SetWhy(why, SystemErrorText(GetLastError()));
+    ok = false;
+  }
+  if (ok && !MoveFileExA(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING)) {
+    SetWhy(why, SystemErrorText(GetLastError()));
+    ok = false;
+  }
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
+}
+
+// Writes what `in` holds straight into the existing `target`, a device or a
+// pipe that cannot be replaced.
+bool CopyIntoSpecialFile(HANDLE in, const std::string& target,
+                         std::string* why) {
+  Handle out(CreateFileA(target.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out.valid()) {
+    SetWhy(why, SystemErrorText(GetLastError()));
+    return false;
+  }
+  bool ok = CopyBytes(in, out.get(), why);
+  if (!out.Close() && ok) {
+    SetWhy(why, SystemErrorText(GetLastError()));
+    ok = false;
+  }
+  return ok;
+}
+
+// The path of the file that the link at `path` leads to, read from an open
+// handle of it.
+std::string FinalPath(HANDLE handle, const std::string& path) {
+  char buffer[MAX_PATH * 4];
+  const DWORD length = GetFinalPathNameByHandleA(
+      handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
 FILE* Open(const std::string& path, const char* mode, std::string* why) {
   SetLastError(0);
   errno = 0;
@@ -102,7 +236,8 @@ HANDLE InheritableStdHandle(DWORD which) {
 // tool\sox.bat or .cmd is never taken for tool\sox: it would run under
 // cmd.exe, which reads the arguments by its own rules.
 std::string ProgramFile(const std::string& commandLine) {
-  const std::vector<std::string> args = command_line::Split(commandLine);
+  const std::vector<std::string> args =
+      command_line::Split(commandLine, CodePageLeadBytes());
   std::string program = args.empty() ? std::string() : args[0];
   const std::size_t nameStart = program.find_last_of("\\/:");
   const std::size_t dot = program.rfind('.');
@@ -115,6 +250,12 @@ std::string ProgramFile(const std::string& commandLine) {
 
 }  // namespace
 
+// A program started without one of its standard handles finds that slot of
+// the C runtime taken, never reused by a file opened later, and its started
+// programs get no handle there: nothing to prepare. SIGPIPE and SIGCHLD do not
+// exist here.
+bool PrepareProcess(std::string*) { return true; }
+
 // Standard error too: its one-line reports end in a plain LF, the same bytes
 // as on every other platform.
 void InitConsole() {
@@ -123,11 +264,17 @@ void InitConsole() {
 }
 
 void WriteConsoleLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+      std::fwrite("\r\n", 1, 2, stdout) != 2) {
+    NoteConsoleError(errno);
+  }
 }
 
-void FlushConsole() { std::fflush(stdout); }
+void FlushConsole() {
+  if (std::fflush(stdout) != 0) NoteConsoleError(errno);
+}
+
+std::string ConsoleWriteError() { return consoleError; }
 
 void WaitForKeyOrTimeout(int ms) {
   if (ms <= 0) return;
@@ -180,13 +327,32 @@ FILE* OpenForWriting(const std::string& path, std::string* why) {
 
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why) {
-  if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
-  const DWORD error = GetLastError();
-  // A file copied onto itself already holds its bytes; the system refuses
-  // such a copy, but it is no failure.
+  Handle in(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.valid()) {
+    SetWhy(why, SystemErrorText(GetLastError()));
+    return false;
+  }
+  // A file copied onto itself already holds its bytes.
   if (SameFile(from, to)) return true;
-  SetWhy(why, SystemErrorText(error));
-  return false;
+  Handle existing(OpenToInspect(to));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!existing.valid()) return CopyThroughNewFile(in.get(), to, why);
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(existing.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    existing.Close();
+    return CopyIntoSpecialFile(in.get(), to, why);
+  }
+  // A link stays a link: the file it leads to is replaced.
+  const DWORD attributes = GetFileAttributesA(to.c_str());
+  const std::string target =
+      attributes != INVALID_FILE_ATTRIBUTES &&
+              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+          ? FinalPath(existing.get(), to)
+          : to;
+  existing.Close();
+  return CopyThroughNewFile(in.get(), target, why);
 }
 
 bool DeleteFileIfPresent(const std::string& path, std::string* why) {
@@ -201,6 +367,36 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why) {
 
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileStamp StampFile(const std::string& path) {
+  FileStamp stamp;
+  Handle file(OpenToInspect(path));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+    return stamp;
+  }
+  stamp.exists = true;
+  stamp.regular = GetFileType(file.get()) == FILE_TYPE_DISK &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
+               info.nFileIndexLow;
+  stamp.modified = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+               info.nFileSizeLow;
+  return stamp;
+}
+
+command_line::LeadBytes CodePageLeadBytes() {
+  command_line::LeadBytes leadBytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    leadBytes.isLead[byte] =
+        IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != 0;
+  }
+  return leadBytes;
 }
 
 RunResult RunProgram(const std::string& commandLine) {
@@ -234,10 +430,12 @@ RunResult RunProgram(const std::string& commandLine) {
   DWORD code = 0;
   if (!GetExitCodeProcess(process.hProcess, &code)) {
     result.why = SystemErrorText(GetLastError());
-  } else if ((code & 0xF0000000u) == 0xC0000000u) {
-    // An error status of the system (0xC0000005 for an access violation, for
-    // instance): the program was ended by an exception, not by itself. Small
-    // negative exit codes (0xFFFFFFxx) are not such statuses.
+  } else if ((code & 0xF0000000u) == 0xC0000000u ||
+             (code & 0xF0000000u) == 0x80000000u) {
+    // An error or warning status of the system (0xC0000005 for an access
+    // violation, 0x80000003 for a breakpoint, for instance): the program was
+    // ended by an exception, not by itself. Small negative exit codes
+    // (0xFFFFFFxx) are not such statuses.
     char text[64];
     std::snprintf(text, sizeof text, "ended by exception 0x%08lX",
                   static_cast<unsigned long>(code));

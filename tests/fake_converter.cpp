@@ -1,14 +1,23 @@
 // A stand-in for the converters that instlist starts, for black-box tests.
 // Installed under several names (sox, vgi2qfm, tfi2qfm, pcm2qsm), it appends
-// its name and arguments to calls.log in the current directory, then:
+// its name and arguments to calls.log in the current directory (on POSIX also
+// the signals it found ignored or blocked), then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
-//   and exits 0.
+//   and exits 0: into a new file renamed over the output, as a careful
+//   converter does, or into the existing file itself when a file
+//   inplace-<name> is there.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace {
 
@@ -34,6 +43,34 @@ bool WriteText(const std::string& path, const std::string& text,
   return std::fclose(file) == 0;
 }
 
+bool WriteByRename(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".fake-converter";
+  std::error_code error;
+  if (!WriteText(temp, text, "wb")) return false;
+  std::filesystem::rename(temp, path, error);
+  return !error;
+}
+
+// "IGNORED n" for every signal found ignored, "BLOCKED n" for every one
+// found blocked.
+std::string SignalRecord() {
+  std::string record;
+#ifndef _WIN32
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction action;
+    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+      record += "IGNORED " + std::to_string(sig) + "\n";
+    }
+    if (sigismember(&blocked, sig) == 1) {
+      record += "BLOCKED " + std::to_string(sig) + "\n";
+    }
+  }
+#endif
+  return record;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +80,7 @@ int main(int argc, char** argv) {
     record += std::string("TMPRAW ") + (Exists("tmp.raw") ? "present" : "absent") + "\n";
   }
   for (int i = 1; i < argc; ++i) record += std::string("ARG ") + argv[i] + "\n";
+  record += SignalRecord();
   record += "END\n";
   WriteText("calls.log", record, "ab");
 
@@ -50,7 +88,11 @@ int main(int argc, char** argv) {
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");
-  if (output.empty() || !WriteText(output, "made by " + name + "\n", "wb")) {
+  const std::string text = "made by " + name + "\n";
+  const bool written = !output.empty() &&
+                       (Exists("inplace-" + name) ? WriteText(output, text, "wb")
+                                                  : WriteByRename(output, text));
+  if (!written) {
     std::fprintf(stderr, "%s: cannot write output\n", name.c_str());
     return 4;
   }

@@ -2,9 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
 
 #include "program_run.h"
 
@@ -43,6 +53,7 @@ struct Call {
   std::string program;
   Strings args;
   bool tmpRawPresent = false;
+  std::vector<int> ignoredSignals{}, blockedSignals{};  // POSIX only
   bool operator==(const Call& other) const {
     return program == other.program && args == other.args;
   }
@@ -96,6 +107,10 @@ class InstlistTest : public testing::Test {
         calls.back().args.push_back(line.substr(4));
       } else if (line == "TMPRAW present") {
         calls.back().tmpRawPresent = true;
+      } else if (line.rfind("IGNORED ", 0) == 0) {
+        calls.back().ignoredSignals.push_back(std::stoi(line.substr(8)));
+      } else if (line.rfind("BLOCKED ", 0) == 0) {
+        calls.back().blockedSignals.push_back(std::stoi(line.substr(8)));
       }
     }
     return calls;
@@ -382,5 +397,226 @@ TEST_F(InstlistTest, CopyOntoItselfKeepsTheFile) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(dir.Read("snd/p.qps"), "keep me");
 }
+
+TEST_F(InstlistTest, FailedCopyLeavesTheExistingTargetAsItWas) {
+  // A directory as the source: it opens, but reading it fails.
+  fs::create_directories(dir.path() / "snd" / "d");
+  dir.Write("snd/out/d", "older bytes");
+  const ProgramRun run = RunList("qsm d\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (qsm): cannot copy snd\\d to snd\\out\\d: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(dir.Read("snd/out/d"), "older bytes");
+  // No temporary file is left beside it.
+  EXPECT_EQ(dir.Entries(), (Strings{"snd/", "snd/d/", "snd/list.txt", "snd/out/",
+                                    "snd/out/d", "snd/out/quavilist.68k"}));
+}
+
+TEST_F(InstlistTest, OutputOfAnEarlierRunDoesNotHideAConverterThatWroteNothing) {
+  InstallTools();
+  // The earlier output has the size of what the stand-in writes.
+  const std::string earlier = "earlier pcm2qsm\n";
+  struct Case {
+    std::string marker;  // how the converter behaves
+    std::string err;
+  } cases[] = {
+      {"nooutput-pcm2qsm",
+       "instlist: list line 1 (pcm): tool\\pcm2qsm left no output: "
+       "snd\\out\\p.qsm was not written\n"},
+      {"inplace-pcm2qsm", ""},  // rewrites the earlier file itself
+      {"", ""},                 // puts a new file in its place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    for (const char* marker : {"nooutput-pcm2qsm", "inplace-pcm2qsm"}) {
+      fs::remove(dir.path() / marker);
+    }
+    if (!c.marker.empty()) dir.Write(c.marker, "");
+    dir.Write("snd/out/p.qsm", earlier);
+    fs::last_write_time(dir.path() / "snd/out/p.qsm",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const ProgramRun run = RunList("pcm p.pcm 8000\n");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(dir.Read("snd/out/p.qsm"),
+              c.err.empty() ? "made by pcm2qsm\n" : earlier);
+  }
+}
+
+TEST_F(InstlistTest, ValueWithANulByteStartsAndCopiesNothing) {
+  InstallTools();
+  // Files named by the values cut at their NUL byte, which a start or a copy
+  // must not reach.
+  dir.Write("snd/a", "A");
+  dir.Write("snd/pia", "P");
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string line;
+    Strings console;
+    std::string err;  // empty: the line is handled as usual
+    std::string entry;
+  } cases[] = {
+      {"vgi pia" + nul + "no.vgi",
+       {"tool\\vgi2qfm \"snd\\pia" + nul + "no.vgi\" \"snd\\out\\pia" + nul + "no.qfm\""},
+       "nothing started: the source path holds a NUL byte",
+       "    Quavi_ListEntry pia" + nul + "no ; 0"},
+      {"qsm a" + nul + "b.qsm", {"QSM File snd\\a" + nul + "b.qsm"},
+       "nothing copied: the source path holds a NUL byte",
+       "    Quavi_ListEntry a" + nul + "b ; 0"},
+      {"wav k.wav 80" + nul + "00",
+       {"tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80" + nul + "00",
+        "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 80" + nul + "00"},
+       "nothing started: the rate holds a NUL byte", "    Quavi_ListEntry k ; 0"},
+      // A rate that is not passed on does not matter.
+      {"pcm h.pcm 80" + nul + "00 v1",
+       {"tool\\pcm2qsm \"snd\\h.pcm\" \"snd\\out\\h.qsm\""}, "",
+       "    Quavi_ListEntry h ; 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(dir.path() / "calls.log");
+    fs::remove_all(dir.path() / "snd" / "out");
+    const ProgramRun run = RunList(c.line + "\n");
+    EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n" + CrLf(c.console));
+    EXPECT_EQ(PointerList().find(c.entry + "\r\n    Quavi_ListEnd\r\n"),
+              CrLf({"; Quavi Pointer List for snd\\list.txt :) "}).size());
+    if (c.err.empty()) {
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_EQ(Calls().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string kind = c.line.substr(0, 3);
+    EXPECT_EQ(run.err, "instlist: list line 1 (" + kind + "): " + c.err + "\n");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(dir.Entries(), (Strings{"snd/", "snd/a", "snd/list.txt", "snd/out/",
+                                      "snd/out/quavilist.68k", "snd/pia", "tool/",
+                                      "tool/pcm2qsm" + std::string(kExeSuffix),
+                                      "tool/sox" + std::string(kExeSuffix),
+                                      "tool/tfi2qfm" + std::string(kExeSuffix),
+                                      "tool/vgi2qfm" + std::string(kExeSuffix)}));
+  }
+}
+
+#ifndef _WIN32
+using testing_support::Surroundings;
+
+TEST_F(InstlistTest, ClosedReaderOfStandardOutputDoesNotStopTheRun) {
+  InstallTools();
+  dir.Write("snd/list.txt", "vgi a.vgi\nvgi b.vgi\nvgi c.vgi\nvgi d.vgi\n");
+  Surroundings surroundings;
+  surroundings.stdoutBrokenPipe = true;
+  const ProgramRun run = testing_support::RunInSurroundings(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+  // The lost console text is reported once; everything else is done.
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "instlist: cannot write to standard output: Broken pipe\n");
+  const std::vector<Call> calls = Calls();
+  EXPECT_EQ(calls.size(), 4u);
+  for (const Call& call : calls) {
+    EXPECT_EQ(std::count(call.ignoredSignals.begin(), call.ignoredSignals.end(), SIGPIPE), 0)
+        << call;
+  }
+  EXPECT_EQ(PointerList(),
+            CrLf({"; Quavi Pointer List for snd\\list.txt :) ",
+                  "    Quavi_ListEntry a ; 0", "    Quavi_ListEntry b ; 1",
+                  "    Quavi_ListEntry c ; 2", "    Quavi_ListEntry d ; 3",
+                  "    Quavi_ListEnd", "", "",
+                  "a:", "   incbin \"snd\\out\\a.qfm\"", "   even",
+                  "b:", "   incbin \"snd\\out\\b.qfm\"", "   even",
+                  "c:", "   incbin \"snd\\out\\c.qfm\"", "   even",
+                  "d:", "   incbin \"snd\\out\\d.qfm\"", "   even"}));
+}
+
+TEST_F(InstlistTest, ClosedStandardStreamsStayClosedToThePointerList) {
+  InstallTools();
+  dir.Write("snd/list.txt", "vgi a.vgi\nqsm missing.qsm\nnul\n");
+  const std::string pointerList =
+      CrLf({"; Quavi Pointer List for snd\\list.txt :) ", "    Quavi_ListEntry a ; 0",
+            "    Quavi_ListEntry missing ; 1", "    Quavi_ListEntry 0 ; 2 Empty/unused",
+            "    Quavi_ListEnd", "", "", "a:", "   incbin \"snd\\out\\a.qfm\"",
+            "   even", "missing:", "   incbin \"snd\\out\\missing.qsm\"", "   even"});
+  for (int closed = 0; closed <= 2; ++closed) {
+    SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+    fs::remove_all(dir.path() / "snd" / "out");
+    Surroundings surroundings;
+    surroundings.stdinClosed = closed == 0;
+    surroundings.stdoutClosed = closed == 1;
+    surroundings.stderrClosed = closed == 2;
+    const ProgramRun run = testing_support::RunInSurroundings(
+        dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+    EXPECT_EQ(run.exitStatus, 1);  // the missing source
+    EXPECT_EQ(PointerList(), pointerList);
+    if (closed != 1) {
+      EXPECT_EQ(run.out, std::string(kBanner) +
+                             CrLf({"snd", "tool\\vgi2qfm \"snd\\a.vgi\" \"snd\\out\\a.qfm\"",
+                                   "QSM File snd\\missing.qsm", "NULL INSTRUMENT..."}));
+    }
+    if (closed != 2) {
+      EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+    }
+  }
+}
+
+TEST_F(InstlistTest, StartedProgramsGetDefaultSignalSettings) {
+  // Started with SIGCHLD and SIGPIPE ignored and SIGTERM blocked, as a parent
+  // process may leave them.
+  InstallTools();
+  dir.Write("snd/list.txt", "wav k.wav 8000\n");
+  Surroundings surroundings;
+  surroundings.ignoredSignals = {SIGCHLD, SIGPIPE};
+  surroundings.blockedSignals = {SIGTERM};
+  const ProgramRun run = testing_support::RunInSurroundings(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<Call> calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  for (const Call& call : calls) {
+    for (int sig : {SIGCHLD, SIGPIPE}) {
+      EXPECT_EQ(std::count(call.ignoredSignals.begin(), call.ignoredSignals.end(), sig), 0)
+          << call << " " << sig;
+    }
+    EXPECT_TRUE(call.blockedSignals.empty()) << call;
+  }
+  EXPECT_EQ(dir.Read("snd/out/k.qsm"), "made by pcm2qsm\n");
+}
+
+TEST_F(InstlistTest, CopyWritesThroughALinkAndIntoASpecialFile) {
+  dir.Write("snd/p.qps", "new");
+  dir.Write("keep/p.qps", "old");
+  fs::create_directories(dir.path() / "snd" / "out");
+  fs::create_symlink("../../keep/p.qps", dir.path() / "snd" / "out" / "p.qps");
+  fs::create_symlink("../../keep/new.qps", dir.path() / "snd" / "out" / "q.qps");
+  dir.Write("snd/q.qps", "made through a dangling link");
+  const fs::path fifo = dir.path() / "snd" / "out" / "f.qps";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(link(fifo.c_str(), (dir.path() / "fifo").c_str()), 0);
+  dir.Write("snd/f.qps", "into the FIFO");
+
+  std::string received;
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    char buffer[256];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<size_t>(got));
+    }
+    if (fd >= 0) close(fd);
+  });
+  const ProgramRun run = RunList("qps p.qps\nqps q.qps\nqps f.qps\n");
+  // Releases the reader in case the FIFO was never opened for writing.
+  const int unblock = open((dir.path() / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "snd" / "out" / "p.qps"));
+  EXPECT_EQ(dir.Read("keep/p.qps"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "snd" / "out" / "q.qps"));
+  EXPECT_EQ(dir.Read("keep/new.qps"), "made through a dangling link");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(received, "into the FIFO");
+}
+#endif
 
 }  // namespace

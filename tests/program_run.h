@@ -55,6 +55,26 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
                  const std::filesystem::path& outPath,
                  const std::filesystem::path& errPath);
 
+#ifndef _WIN32
+// What a program may find at its start besides its arguments: standard
+// streams closed or a standard output that nobody reads, signals ignored or
+// blocked by whoever started it.
+struct Surroundings {
+  bool stdinClosed = false;
+  bool stdoutClosed = false;
+  bool stderrClosed = false;
+  bool stdoutBrokenPipe = false;  // a pipe whose reading end is closed
+  std::vector<int> ignoredSignals;
+  std::vector<int> blockedSignals;
+};
+
+// RunIn in such surroundings. A closed or broken stream reads back empty.
+ProgramRun RunInSurroundings(const std::filesystem::path& dir,
+                             const std::string& program,
+                             const std::vector<std::string>& args,
+                             const Surroundings& surroundings);
+#endif
+
 // Reads a whole file; throws when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

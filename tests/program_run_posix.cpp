@@ -2,6 +2,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,48 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-int StartAndWait(const fs::path& dir, const std::string& program,
-                 const std::vector<std::string>& args, const fs::path& inPath,
-                 const fs::path& outPath, const fs::path& errPath) {
+namespace {
 
+// In the child, between fork and exec: puts `path` (opened with `flags`) on
+// descriptor `fd`.
+bool Redirect(int fd, const fs::path& path, int flags) {
+  const int opened = open(path.c_str(), flags, 0644);
+  if (opened < 0 || dup2(opened, fd) < 0) return false;
+  if (opened != fd) close(opened);
+  return true;
+}
+
+// In the child: gives `fd` its surroundings. Returns false on a failure.
+bool SetUpStream(int fd, const fs::path& path, int flags, bool closed,
+                 bool brokenPipe) {
+  if (closed) {
+    close(fd);
+    return true;
+  }
+  if (brokenPipe) {
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[1], fd) < 0) return false;
+    close(ends[0]);
+    if (ends[1] != fd) close(ends[1]);
+    return true;
+  }
+  return Redirect(fd, path, flags);
+}
+
+bool SetUpSignals(const Surroundings& surroundings) {
+  for (int sig : surroundings.ignoredSignals) {
+    if (signal(sig, SIG_IGN) == SIG_ERR) return false;
+  }
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int sig : surroundings.blockedSignals) sigaddset(&blocked, sig);
+  return sigprocmask(SIG_SETMASK, &blocked, nullptr) == 0;
+}
+
+int Start(const fs::path& dir, const std::string& program,
+          const std::vector<std::string>& args, const fs::path& inPath,
+          const fs::path& outPath, const fs::path& errPath,
+          const Surroundings& surroundings) {
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -25,11 +64,14 @@ int StartAndWait(const fs::path& dir, const std::string& program,
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
+    const int writing = O_WRONLY | O_CREAT | O_TRUNC;
+    // Streams are set up in order 0, 1, 2, so a stream opened here never
+    // lands on a descriptor that is to stay closed.
+    if (!SetUpStream(0, inPath, O_RDONLY, surroundings.stdinClosed, false) ||
+        !SetUpStream(1, outPath, writing, surroundings.stdoutClosed,
+                     surroundings.stdoutBrokenPipe) ||
+        !SetUpStream(2, errPath, writing, surroundings.stderrClosed, false) ||
+        !SetUpSignals(surroundings) || chdir(dir.c_str()) != 0) {
       _exit(126);
     }
     execv(program.c_str(), argv.data());
@@ -39,6 +81,32 @@ int StartAndWait(const fs::path& dir, const std::string& program,
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int StartAndWait(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args, const fs::path& inPath,
+                 const fs::path& outPath, const fs::path& errPath) {
+  return Start(dir, program, args, inPath, outPath, errPath, Surroundings{});
+}
+
+ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
+                             const std::vector<std::string>& args,
+                             const Surroundings& surroundings) {
+  TempDir io;
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  const fs::path errPath = io.path() / "stderr";
+  WriteFile(inPath, "");
+  WriteFile(outPath, "");
+  WriteFile(errPath, "");
+  ProgramRun run;
+  run.exitStatus = Start(dir, program, args, inPath, outPath, errPath,
+                         surroundings);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
 }
 
 }  // namespace testing_support

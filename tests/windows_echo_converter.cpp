@@ -4,9 +4,10 @@
 // output file (tmp.raw for sox, else its second argument) when it can, and
 // exits 0. What instlist prints and what its converters print share one
 // console, so the test sees their order.
-// With a file crash-<name> in the current directory it ends instead with the
-// status that an access violation leaves (without starting the debugger that
-// a real one would start under Wine).
+// With a file status-<name> in the current directory, holding a status in
+// hexadecimal, it ends instead with that status: C0000005 is what an access
+// violation leaves, 80000003 what a breakpoint leaves (without starting the
+// debugger that a real one would start under Wine).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -27,10 +28,12 @@ int main(int argc, char** argv) {
   line += "\r\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 
-  if (FILE* marker = std::fopen(("crash-" + name).c_str(), "rb")) {
+  if (FILE* marker = std::fopen(("status-" + name).c_str(), "rb")) {
+    unsigned status = 0;
+    const int read = std::fscanf(marker, "%x", &status);
     std::fclose(marker);
     std::fflush(stdout);
-    ExitProcess(0xC0000005u);
+    ExitProcess(read == 1 ? status : 1u);
   }
 
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");

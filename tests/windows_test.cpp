@@ -118,17 +118,25 @@ TEST_F(WindowsInstlistTest, CommandInterpreterSyntaxInAListLineStartsNothing) {
 }
 
 TEST_F(WindowsInstlistTest, ConverterEndedByAnExceptionIsReported) {
+  // Statuses of error (0xC...) and warning (0x8...) severity come from an
+  // exception; other large ones are the program's own exit status.
+  const std::pair<std::string, std::string> cases[] = {
+      {"C0000005", "did not finish: ended by exception 0xC0000005"},
+      {"80000003", "did not finish: ended by exception 0x80000003"},
+      {"FFFFFFFF", "failed: exit status -1"},
+  };
   InstallTools(dir.path());
-  dir.Write("crash-vgi2qfm", "");
   dir.Write("snd/list.txt", "vgi a.vgi\ntfi b.tfi\n");
-  const ProgramRun run = testing_support::RunIn(
-      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err,
-            "instlist: list line 1 (vgi): tool\\vgi2qfm did not finish: "
-            "ended by exception 0xC0000005\n");
-  // The run goes on with the next line.
-  EXPECT_EQ(dir.Read("snd/out/b.qfm"), "tfi2qfm");
+  for (const auto& [status, report] : cases) {
+    SCOPED_TRACE(status);
+    dir.Write("status-vgi2qfm", status);
+    const ProgramRun run = testing_support::RunIn(
+        dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "instlist: list line 1 (vgi): tool\\vgi2qfm " + report + "\n");
+    // The run goes on with the next line.
+    EXPECT_EQ(dir.Read("snd/out/b.qfm"), "tfi2qfm");
+  }
 }
 
 TEST_F(WindowsInstlistTest, PathsWithSpaces) {

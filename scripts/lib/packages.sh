@@ -37,6 +37,7 @@ WINDOWS_TEST_PACKAGES=(
   "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64"
   "wine:wine"
   "/usr/lib/wine/wine64:wine64"
+  "/usr/share/i18n/locales/ja_JP:locales"
 )
 
 # What the fuzz targets need: clang and its libFuzzer runtime.
@@ -44,6 +45,10 @@ FUZZ_TEST_PACKAGES=(
   "clang++:clang"
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
 )
+
+# The locale under which the Windows tests of a double-byte code page run
+# (Wine takes code page 932 from it).
+WINDOWS_TEST_LOCALE=ja_JP.UTF-8
 
 # ensure_packages "probe:package" ...  installs what is missing with apt-get
 # when run as root; otherwise prints the one install line and exits 1.
@@ -68,6 +73,25 @@ ensure_packages() {
   else
     echo "missing packages; install them with:" >&2
     echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+# ensure_locale NAME (such as ja_JP.UTF-8) generates the locale when the
+# system lacks it, when run as root; otherwise prints the one command and
+# exits 1. The locale's sources come from the locales package.
+ensure_locale() {
+  local name=$1
+  local language=${name%%.*} charset=${name#*.}
+  # locale -a lists ja_JP.UTF-8 as ja_JP.utf8.
+  local listed="$language.$(tr -d -- - <<<"${charset,,}")"
+  locale -a 2>/dev/null | grep -qx -- "$listed" && return 0
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "== generating the locale $name"
+    localedef -i "$language" -f "$charset" "$name"
+  else
+    echo "missing locale; generate it with:" >&2
+    echo "  sudo localedef -i $language -f $charset $name" >&2
     exit 1
   fi
 }

@@ -1,0 +1,51 @@
+// Black-box tests of instlist under a double-byte code page (932). CTest
+// runs them with a Japanese locale, which makes Wine take that code page as
+// the ANSI code page of every program it starts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+
+// KATAKANA LETTER SO in code page 932: a lead byte and a backslash.
+const std::string kSo = "\x83\x5C";
+const char kLead = '\x83';
+
+fs::path BuildPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return fs::path(path);
+}
+
+TEST(WindowsDoubleByteCodePageTest, EveryValueReachesTheConverterAsOneArgument) {
+  ASSERT_EQ(GetACP(), 932u) << "needs the locale ja_JP.UTF-8 (scripts/test-windows "
+                               "makes it) and LC_ALL=ja_JP.UTF-8";
+  TempDir dir;
+  fs::create_directories(dir.path() / "tool");
+  fs::copy_file(BuildPath(ECHO_CONVERTER_EXE), dir.path() / "tool" / "pcm2qsm.exe");
+  // A name ending in a two-byte character whose second byte is a backslash,
+  // then one ending in a lone lead byte, which no command line can carry.
+  dir.Write("snd/list.txt", "pcm x" + kSo + " 8000\npcm y" + kLead + " 8000\n");
+
+  const ProgramRun run = testing_support::RunIn(dir.path(), INSTLIST_EXE,
+                                                {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out,
+            "Simple quavi instrument list parser v1.1\r\nsnd\r\n"
+            "tool\\pcm2qsm \"snd\\x" + kSo + "\" \"snd\\out\\x" + kSo + ".qsm\" 8000\r\n"
+            "pcm2qsm: [snd\\x" + kSo + "] [snd\\out\\x" + kSo + ".qsm] [8000]\r\n"
+            "tool\\pcm2qsm \"snd\\y" + kLead + "\" \"snd\\out\\y" + kLead + ".qsm\" 8000\r\n");
+  EXPECT_EQ(run.err,
+            "instlist: list line 2 (pcm): nothing started: the source path ends "
+            "inside a two-byte character\n");
+}
+
+}  // namespace
