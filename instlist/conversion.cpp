@@ -16,8 +16,6 @@ struct LineJob {
   const list_fields::LineFields& fields;
   pointer_list::PointerListFile* pointerList;
 
-  size_t slot() const { return static_cast<size_t>(state->lineIndex); }
-
   void Report(const std::string& what, const std::string& why) const {
     ReportFailure(state,
                   "list line " + std::to_string(state->lineIndex + 1) + " (" +
@@ -32,16 +30,15 @@ std::string InDir(const std::string& dir, const std::string& name) {
 
 std::string InQuotes(const std::string& path) { return "\"" + path + "\""; }
 
-// Fills the line's slots with the quoted paths of `producedName` in the
-// output directory and under the include directory; returns the output path
-// without quote marks.
+// Fills the line's slot in the include section with its label and the
+// quoted path of `producedName` under the include directory (each line fills
+// it once at most); returns the path of `producedName` in the output
+// directory, without quote marks.
 std::string FillSlots(const LineJob& job, const std::string& producedName) {
   RunState& state = *job.state;
-  const std::string outputPath = InDir(state.outDir, producedName);
-  state.entryTargets[job.slot()] = InQuotes(outputPath);
-  state.entryIncludes[job.slot()] =
-      InQuotes(InDir(state.includeDir, producedName));
-  return outputPath;
+  state.includeBlocks.push_back(
+      {job.fields.label, InQuotes(InDir(state.includeDir, producedName))});
+  return InDir(state.outDir, producedName);
 }
 
 // Prints `commandLine`, starts it and waits for it; reports a program that

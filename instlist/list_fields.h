@@ -40,4 +40,10 @@ struct LineFields {
 
 LineFields DeriveLine(const std::string& line, const std::string& baseDir);
 
+// The same into `fields`, whose strings keep the room they already have: a
+// run derives every line it reads into one LineFields, so long lists cost no
+// allocation per line.
+void DeriveLine(const std::string& line, const std::string& baseDir,
+                LineFields* fields);
+
 }  // namespace list_fields

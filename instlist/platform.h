@@ -10,14 +10,16 @@
 namespace platform {
 
 // Prepares the console once at start-up: standard output in binary mode, so a
-// written CR LF stays exactly CR LF.
+// written CR LF stays exactly CR LF, and buffered in large pieces.
 void InitConsole();
 
-// Writes `line` and CR LF to standard output.
+// Writes `line` and CR LF to standard output's buffer; a full buffer goes
+// out by itself. A failed write drops the text and the run goes on.
 void WriteConsoleLine(const std::string& line);
 
-// Pushes everything written to standard output out, before another program
-// writes to the same console.
+// Pushes everything written to standard output out: before another program
+// writes to the same console, before a line on standard error, before the
+// usage wait and at the end.
 void FlushConsole();
 
 // Waits up to `ms` milliseconds; a key pressed on the console ends the wait

@@ -24,6 +24,8 @@ namespace platform {
 
 namespace {
 
+const size_t kConsoleBufferSize = 64 * 1024;
+
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Writes all of `size` bytes, retrying short writes.
@@ -42,7 +44,12 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-void InitConsole() {}
+// Standard output is fully buffered in large pieces, on a terminal too:
+// FlushConsole pushes it out where the order with other programs' output or
+// standard error matters, and a long list makes few writes.
+void InitConsole() {
+  std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBufferSize);
+}
 
 void WriteConsoleLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -18,6 +18,8 @@ namespace platform {
 
 namespace {
 
+const size_t kConsoleBufferSize = 64 * 1024;
+
 // The text of a system error code, without the trailing line end and full
 // stop, so it fits at the end of a one-line message.
 std::string SystemErrorText(DWORD code) {
@@ -116,10 +118,14 @@ std::string ProgramFile(const std::string& commandLine) {
 }  // namespace
 
 // Standard error too: its one-line reports end in a plain LF, the same bytes
-// as on every other platform.
+// as on every other platform. Standard output is fully buffered in large
+// pieces, on a console too: FlushConsole pushes it out where the order with
+// other programs' output or standard error matters, and a long list makes
+// few writes.
 void InitConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBufferSize);
 }
 
 void WriteConsoleLine(const std::string& line) {

@@ -9,46 +9,56 @@ namespace pointer_list {
 
 namespace {
 const char kLineEnd[] = "\r\n";
+const size_t kWriteBufferSize = 64 * 1024;
 }
 
 std::string Hex(int64_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
   uint64_t rest = static_cast<uint64_t>(value);
-  std::string digits;
+  char digits[16];
+  char* first = digits + sizeof digits;
   do {
-    digits.insert(digits.begin(), kDigits[rest % 16]);
+    *--first = kDigits[rest % 16];
     rest /= 16;
   } while (rest != 0);
-  return digits;
+  return std::string(first, digits + sizeof digits);
 }
 
 std::string HeaderLine(const std::string& listPath) {
   return "; Quavi Pointer List for " + listPath + " :) ";
 }
 
+// The entry lines are composed into one string of the right size: a long
+// list writes one per line.
 std::string EntryLine(const std::string& label, int64_t lineIndex) {
-  return "    Quavi_ListEntry " + label + " ; " + Hex(lineIndex);
+  const char kStart[] = "    Quavi_ListEntry ";
+  const char kNumber[] = " ; ";
+  const std::string hex = Hex(lineIndex);
+  std::string line;
+  line.reserve(sizeof kStart + label.size() + sizeof kNumber + hex.size());
+  line.append(kStart).append(label).append(kNumber).append(hex);
+  return line;
 }
 
 std::string EmptyEntryLine(int64_t lineIndex) {
-  return "    Quavi_ListEntry 0 ; " + Hex(lineIndex) + " Empty/unused";
+  const char kStart[] = "    Quavi_ListEntry 0 ; ";
+  const char kEnd[] = " Empty/unused";
+  const std::string hex = Hex(lineIndex);
+  std::string line;
+  line.reserve(sizeof kStart + hex.size() + sizeof kEnd);
+  line.append(kStart).append(hex).append(kEnd);
+  return line;
 }
 
 std::string EndMarkerLine() { return "    Quavi_ListEnd"; }
 
-std::string Finish(const std::vector<std::string>& entryLabels,
-                   const std::vector<std::string>& entryTargets,
-                   const std::vector<std::string>& entryIncludes) {
-  std::string text = EndMarkerLine() + kLineEnd;
-  text += kLineEnd;
-  text += kLineEnd;
-  for (size_t i = 0; i < entryTargets.size(); ++i) {
-    if (entryTargets[i].empty()) continue;
-    text += entryLabels[i] + ":" + kLineEnd;
-    text += "   incbin " + entryIncludes[i] + kLineEnd;
-    text += std::string("   even") + kLineEnd;
-  }
-  return text;
+std::string EndText() {
+  return EndMarkerLine() + kLineEnd + kLineEnd + kLineEnd;
+}
+
+std::string IncludeBlockText(const IncludeBlock& block) {
+  return block.label + ":" + kLineEnd + "   incbin " + block.includePath +
+         kLineEnd + "   even" + kLineEnd;
 }
 
 PointerListFile::~PointerListFile() {
@@ -58,19 +68,27 @@ PointerListFile::~PointerListFile() {
 
 bool PointerListFile::Open(const std::string& path, std::string* why) {
   file_ = platform::OpenForWriting(path, why);
+  // A long list writes many short lines: they reach the file in large pieces.
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
   return file_ != nullptr;
 }
 
 void PointerListFile::WriteLine(const std::string& line) {
-  WriteText(line + kLineEnd);
+  WriteText(line);
+  WriteText(kLineEnd);
 }
 
-void PointerListFile::WriteText(const std::string& text) {
+void PointerListFile::WriteText(std::string_view text) {
   if (file_ == nullptr) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() &&
       writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }
+}
+
+void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
+  WriteText(EndText());
+  for (const IncludeBlock& block : blocks) WriteText(IncludeBlockText(block));
 }
 
 bool PointerListFile::Close(std::string* why) {
