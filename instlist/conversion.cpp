@@ -1,5 +1,8 @@
 #include "conversion.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "command_line.h"
 #include "platform.h"
 
@@ -146,11 +149,19 @@ std::string PcmCommandLine(const std::string& inputArgument,
          command_line::Quoted(outputPath) + RateTail(rate, variant);
 }
 
+bool IsKnownKind(std::string_view kind) {
+  static const std::string_view kKinds[] = {"vgi", "nul", "wav", "qsm",
+                                            "pcm", "tfi", "qps", "qfm"};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) !=
+         std::end(kKinds);
+}
+
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
   const LineJob job{state, line, fields, pointerList};
-  const std::string& kind = fields.kind;
+  // The kinds of IsKnownKind.
+  const std::string_view kind = fields.kind;
   if (kind == "vgi") {
     ConvertFm(job, "tool\\vgi2qfm");
   } else if (kind == "nul") {

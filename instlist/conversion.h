@@ -4,12 +4,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "list_fields.h"
 #include "pointer_list.h"
 #include "run_state.h"
 
 namespace conversion {
+
+// True when `kind` is one of the kind words ConvertLine handles. A line of
+// any other kind does nothing but take its index, so its values need not be
+// derived.
+bool IsKnownKind(std::string_view kind);
 
 // Handles `line` (already split into `fields`) at state->lineIndex. A line
 // that converts or copies a file adds its include block to the run state; a

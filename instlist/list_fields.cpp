@@ -21,17 +21,8 @@ char DelimiterOf(std::string_view line, size_t* start) {
   return ' ';
 }
 
-// The fields as views into the line, so a line's values are found without
+// A field as a view into the line, so a line's values are found without
 // copies and only the values kept are copied.
-std::string_view FirstFieldView(std::string_view line) {
-  size_t start;
-  char delimiter = DelimiterOf(line, &start);
-  if (start >= line.size()) return std::string_view();
-  size_t end = line.find(delimiter, start);
-  if (end == std::string_view::npos) end = line.size();
-  return line.substr(start, end - start);
-}
-
 std::string_view FieldAtView(std::string_view line, int n) {
   size_t start;
   char delimiter = DelimiterOf(line, &start);
@@ -77,6 +68,15 @@ void AssignLabel(std::string_view sourceName, std::string* label) {
 }
 
 }  // namespace
+
+std::string_view FirstFieldView(std::string_view line) {
+  size_t start;
+  char delimiter = DelimiterOf(line, &start);
+  if (start >= line.size()) return std::string_view();
+  size_t end = line.find(delimiter, start);
+  if (end == std::string_view::npos) end = line.size();
+  return line.substr(start, end - start);
+}
 
 std::string FirstField(const std::string& line) {
   return std::string(FirstFieldView(line));

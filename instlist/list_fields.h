@@ -7,10 +7,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace list_fields {
 
-// The first field of `line`, untrimmed.
+// The first field of `line`, untrimmed; as a view into `line`, or copied.
+std::string_view FirstFieldView(std::string_view line);
 std::string FirstField(const std::string& line);
 
 // The field that follows the first `n` fields (n >= 1), with trailing spaces

@@ -62,8 +62,11 @@ int main(int argc, char** argv) {
   std::string line;
   list_fields::LineFields fields;
   while (reader.ReadLine(&line)) {
-    list_fields::DeriveLine(line, state.baseDir, &fields);
-    conversion::ConvertLine(&state, line, fields, &pointerList);
+    // A line of no known kind only takes its index.
+    if (conversion::IsKnownKind(list_fields::FirstFieldView(line))) {
+      list_fields::DeriveLine(line, state.baseDir, &fields);
+      conversion::ConvertLine(&state, line, fields, &pointerList);
+    }
     ++state.lineIndex;
   }
   if (reader.Failed()) {

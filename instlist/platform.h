@@ -10,11 +10,11 @@
 namespace platform {
 
 // Prepares the console once at start-up: standard output in binary mode, so a
-// written CR LF stays exactly CR LF, and buffered in large pieces.
+// written CR LF stays exactly CR LF.
 void InitConsole();
 
-// Writes `line` and CR LF to standard output's buffer; a full buffer goes
-// out by itself. A failed write drops the text and the run goes on.
+// Writes `line` and CR LF to standard output, collected in a buffer that goes
+// out in large pieces. A failed write drops the text; the run goes on.
 void WriteConsoleLine(const std::string& line);
 
 // Pushes everything written to standard output out: before another program

@@ -24,8 +24,6 @@ namespace platform {
 
 namespace {
 
-const size_t kConsoleBufferSize = 64 * 1024;
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Writes all of `size` bytes, retrying short writes.
@@ -44,19 +42,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-// Standard output is fully buffered in large pieces, on a terminal too:
-// FlushConsole pushes it out where the order with other programs' output or
-// standard error matters, and a long list makes few writes.
-void InitConsole() {
-  std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBufferSize);
-}
+void InitConsole() {}
 
-void WriteConsoleLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
-}
-
-void FlushConsole() { std::fflush(stdout); }
+// WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
 void WaitForKeyOrTimeout(int ms) {
   termios saved;

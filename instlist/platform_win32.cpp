@@ -18,8 +18,6 @@ namespace platform {
 
 namespace {
 
-const size_t kConsoleBufferSize = 64 * 1024;
-
 // The text of a system error code, without the trailing line end and full
 // stop, so it fits at the end of a one-line message.
 std::string SystemErrorText(DWORD code) {
@@ -118,22 +116,13 @@ std::string ProgramFile(const std::string& commandLine) {
 }  // namespace
 
 // Standard error too: its one-line reports end in a plain LF, the same bytes
-// as on every other platform. Standard output is fully buffered in large
-// pieces, on a console too: FlushConsole pushes it out where the order with
-// other programs' output or standard error matters, and a long list makes
-// few writes.
+// as on every other platform.
 void InitConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  std::setvbuf(stdout, nullptr, _IOFBF, kConsoleBufferSize);
 }
 
-void WriteConsoleLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
-}
-
-void FlushConsole() { std::fflush(stdout); }
+// WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
 void WaitForKeyOrTimeout(int ms) {
   if (ms <= 0) return;

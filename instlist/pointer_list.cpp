@@ -9,7 +9,6 @@ namespace pointer_list {
 
 namespace {
 const char kLineEnd[] = "\r\n";
-const size_t kWriteBufferSize = 64 * 1024;
 }
 
 std::string Hex(int64_t value) {
@@ -68,8 +67,6 @@ PointerListFile::~PointerListFile() {
 
 bool PointerListFile::Open(const std::string& path, std::string* why) {
   file_ = platform::OpenForWriting(path, why);
-  // A long list writes many short lines: they reach the file in large pieces.
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
   return file_ != nullptr;
 }
 
@@ -80,8 +77,7 @@ void PointerListFile::WriteLine(const std::string& line) {
 
 void PointerListFile::WriteText(std::string_view text) {
   if (file_ == nullptr) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() &&
-      writeError_.empty()) {
+  if (!buffer_.Write(file_, text) && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }
 }
@@ -93,6 +89,9 @@ void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
 
 bool PointerListFile::Close(std::string* why) {
   if (file_ == nullptr) return true;
+  if (!buffer_.Flush(file_) && writeError_.empty()) {
+    writeError_ = std::strerror(errno);
+  }
   if (std::fclose(file_) != 0 && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "write_buffer.h"
+
 namespace pointer_list {
 
 // `value` in capital hexadecimal, without leading zeros, prefix or suffix.
@@ -59,6 +61,7 @@ class PointerListFile {
 
  private:
   FILE* file_ = nullptr;
+  write_buffer::WriteBuffer buffer_;
   std::string writeError_;
 };
 
