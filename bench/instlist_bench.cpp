@@ -211,6 +211,10 @@ void CompareLongListsWithAwk(const fs::path& work, const std::string& other,
   };
   std::printf("medians of %d rounds; standard output to /dev/null; "
               "cpu = user + system time\n", rounds);
+  // The system counts the bench's own pages in a started program's peak
+  // until the program replaces them: `true` shows that floor.
+  std::printf("peak memory of true, started the same way: %ld KiB\n",
+              Spawn({"true"}, work).peakKiB);
   for (const Case& c : cases) {
     {
       std::ofstream out(work / "list.txt", std::ios::binary);
