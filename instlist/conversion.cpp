@@ -160,7 +160,7 @@ void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
   const LineJob job{state, line, fields, pointerList};
-  // The kinds of IsKnownKind.
+  // The same kind words as IsKnownKind's.
   const std::string_view kind = fields.kind;
   if (kind == "vgi") {
     ConvertFm(job, "tool\\vgi2qfm");

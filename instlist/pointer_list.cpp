@@ -14,39 +14,24 @@ const char kLineEnd[] = "\r\n";
 std::string Hex(int64_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
   uint64_t rest = static_cast<uint64_t>(value);
-  char digits[16];
-  char* first = digits + sizeof digits;
+  std::string digits;
   do {
-    *--first = kDigits[rest % 16];
+    digits.insert(digits.begin(), kDigits[rest % 16]);
     rest /= 16;
   } while (rest != 0);
-  return std::string(first, digits + sizeof digits);
+  return digits;
 }
 
 std::string HeaderLine(const std::string& listPath) {
   return "; Quavi Pointer List for " + listPath + " :) ";
 }
 
-// The entry lines are composed into one string of the right size: a long
-// list writes one per line.
 std::string EntryLine(const std::string& label, int64_t lineIndex) {
-  const char kStart[] = "    Quavi_ListEntry ";
-  const char kNumber[] = " ; ";
-  const std::string hex = Hex(lineIndex);
-  std::string line;
-  line.reserve(sizeof kStart + label.size() + sizeof kNumber + hex.size());
-  line.append(kStart).append(label).append(kNumber).append(hex);
-  return line;
+  return "    Quavi_ListEntry " + label + " ; " + Hex(lineIndex);
 }
 
 std::string EmptyEntryLine(int64_t lineIndex) {
-  const char kStart[] = "    Quavi_ListEntry 0 ; ";
-  const char kEnd[] = " Empty/unused";
-  const std::string hex = Hex(lineIndex);
-  std::string line;
-  line.reserve(sizeof kStart + hex.size() + sizeof kEnd);
-  line.append(kStart).append(hex).append(kEnd);
-  return line;
+  return "    Quavi_ListEntry 0 ; " + Hex(lineIndex) + " Empty/unused";
 }
 
 std::string EndMarkerLine() { return "    Quavi_ListEnd"; }
