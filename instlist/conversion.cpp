@@ -1,6 +1,8 @@
 #include "conversion.h"
 
 #include <initializer_list>
+#include <algorithm>
+#include <iterator>
 
 #include "command_line.h"
 #include "platform.h"
@@ -25,8 +27,6 @@ struct LineJob {
   const std::string& line;
   const list_fields::LineFields& fields;
   pointer_list::PointerListFile* pointerList;
-
-  size_t slot() const { return static_cast<size_t>(state->lineIndex); }
 
   void Report(const std::string& what, const std::string& why) const {
     ReportFailure(state,
@@ -71,16 +71,15 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
   return true;
 }
 
-// Fills the line's slots with the quoted paths of `producedName` in the
-// output directory and under the include directory; returns the output path
-// without quote marks.
+// Fills the line's slot in the include section with its label and the
+// quoted path of `producedName` under the include directory (each line fills
+// it once at most); returns the path of `producedName` in the output
+// directory, without quote marks.
 std::string FillSlots(const LineJob& job, const std::string& producedName) {
   RunState& state = *job.state;
-  const std::string outputPath = InDir(state.outDir, producedName);
-  state.entryTargets[job.slot()] = InQuotes(outputPath);
-  state.entryIncludes[job.slot()] =
-      InQuotes(InDir(state.includeDir, producedName));
-  return outputPath;
+  state.includeBlocks.push_back(
+      {job.fields.label, InQuotes(InDir(state.includeDir, producedName))});
+  return InDir(state.outDir, producedName);
 }
 
 // Prints `commandLine`; when `start`, starts it and waits for it, and
@@ -223,11 +222,19 @@ std::string PcmCommandLine(const std::string& inputArgument,
          RateTail(rate, variant, leadBytes);
 }
 
+bool IsKnownKind(std::string_view kind) {
+  static const std::string_view kKinds[] = {"vgi", "nul", "wav", "qsm",
+                                            "pcm", "tfi", "qps", "qfm"};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) !=
+         std::end(kKinds);
+}
+
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
   const LineJob job{state, line, fields, pointerList};
-  const std::string& kind = fields.kind;
+  // The same kind words as IsKnownKind's.
+  const std::string_view kind = fields.kind;
   if (kind == "vgi") {
     ConvertFm(job, "tool\\vgi2qfm");
   } else if (kind == "nul") {

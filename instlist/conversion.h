@@ -1,9 +1,10 @@
 // The work of one instrument list line: by its kind word, run the converters
 // or copy a ready-made driver file into the output directory, fill the line's
-// entry table slots, print the progress lines and write its entry line.
+// include block, print the progress lines and write its entry line.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "command_line.h"
 #include "list_fields.h"
@@ -12,8 +13,14 @@
 
 namespace conversion {
 
-// Handles `line` (already split into `fields`) at state->lineIndex, whose
-// table slots exist and are empty. A line of no known kind does nothing.
+// True when `kind` is one of the kind words ConvertLine handles. A line of
+// any other kind does nothing but take its index, so its values need not be
+// derived.
+bool IsKnownKind(std::string_view kind);
+
+// Handles `line` (already split into `fields`) at state->lineIndex. A line
+// that converts or copies a file adds its include block to the run state; a
+// line of no known kind does nothing.
 // Failures are reported through ReportFailure; the run goes on.
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace list_fields {
 
-// The first field of `line`, untrimmed.
+// The first field of `line`, untrimmed; as a view into `line`, or copied.
+std::string_view FirstFieldView(std::string_view line);
 std::string FirstField(const std::string& line);
 
 // The field that follows the first `n` fields (n >= 1), with trailing spaces
@@ -39,5 +41,11 @@ struct LineFields {
 };
 
 LineFields DeriveLine(const std::string& line, const std::string& baseDir);
+
+// The same into `fields`, whose strings keep the room they already have: a
+// run derives every line it reads into one LineFields, so long lists cost no
+// allocation per line.
+void DeriveLine(const std::string& line, const std::string& baseDir,
+                LineFields* fields);
 
 }  // namespace list_fields

@@ -61,23 +61,23 @@ int main(int argc, char** argv) {
     ReportFailure(&state, "cannot open list " + state.listPath, why);
   }
 
+  // One line and one set of its values, reused from line to line.
   list_reader::ListReader reader(list);
   std::string line;
+  list_fields::LineFields fields;
   while (reader.ReadLine(&line)) {
-    const list_fields::LineFields fields =
-        list_fields::DeriveLine(line, state.baseDir);
-    state.entryLabels.push_back(fields.label);
-    state.entryTargets.emplace_back();
-    state.entryIncludes.emplace_back();
-    conversion::ConvertLine(&state, line, fields, &pointerList);
+    // A line of no known kind only takes its index.
+    if (conversion::IsKnownKind(list_fields::FirstFieldView(line))) {
+      list_fields::DeriveLine(line, state.baseDir, &fields);
+      conversion::ConvertLine(&state, line, fields, &pointerList);
+    }
     ++state.lineIndex;
   }
   if (reader.Failed()) {
     ReportFailure(&state, "cannot read list " + state.listPath, reader.Why());
   }
 
-  pointerList.WriteText(pointer_list::Finish(
-      state.entryLabels, state.entryTargets, state.entryIncludes));
+  pointerList.Finish(state.includeBlocks);
   if (!pointerList.Close(&why)) {
     ReportFailure(&state, "cannot write " + pointerListPath, why);
   }

@@ -24,11 +24,13 @@ bool PrepareProcess(std::string* why);
 // written CR LF stays exactly CR LF.
 void InitConsole();
 
-// Writes `line` and CR LF to standard output.
+// Writes `line` and CR LF to standard output, collected in a buffer that goes
+// out in large pieces. A failed write drops the text; the run goes on.
 void WriteConsoleLine(const std::string& line);
 
-// Pushes everything written to standard output out, before another program
-// writes to the same console.
+// Pushes everything written to standard output out: before another program
+// writes to the same console, before a line on standard error, before the
+// usage wait and at the end.
 void FlushConsole();
 
 // Why the first write to standard output that failed did, or empty when

@@ -28,12 +28,6 @@ namespace {
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 // The reason of the first failed console write.
-std::string consoleError;
-
-void NoteConsoleError(int error) {
-  if (consoleError.empty()) consoleError = ErrnoText(error);
-}
-
 // Writes all of `size` bytes, retrying short writes.
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -173,18 +167,7 @@ bool PrepareProcess(std::string* why) {
 
 void InitConsole() {}
 
-void WriteConsoleLine(const std::string& line) {
-  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
-      std::fwrite("\r\n", 1, 2, stdout) != 2) {
-    NoteConsoleError(errno);
-  }
-}
-
-void FlushConsole() {
-  if (std::fflush(stdout) != 0) NoteConsoleError(errno);
-}
-
-std::string ConsoleWriteError() { return consoleError; }
+// WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
 void WaitForKeyOrTimeout(int ms) {
   termios saved;

@@ -49,13 +49,6 @@ void SetWhy(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
 }
 
-// The reason of the first failed console write.
-std::string consoleError;
-
-void NoteConsoleError(int error) {
-  if (consoleError.empty()) consoleError = std::strerror(error);
-}
-
 // A handle that is closed when it goes away.
 class Handle {
  public:
@@ -263,18 +256,7 @@ void InitConsole() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
-void WriteConsoleLine(const std::string& line) {
-  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
-      std::fwrite("\r\n", 1, 2, stdout) != 2) {
-    NoteConsoleError(errno);
-  }
-}
-
-void FlushConsole() {
-  if (std::fflush(stdout) != 0) NoteConsoleError(errno);
-}
-
-std::string ConsoleWriteError() { return consoleError; }
+// WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
 void WaitForKeyOrTimeout(int ms) {
   if (ms <= 0) return;

@@ -36,19 +36,13 @@ std::string EmptyEntryLine(int64_t lineIndex) {
 
 std::string EndMarkerLine() { return "    Quavi_ListEnd"; }
 
-std::string Finish(const std::vector<std::string>& entryLabels,
-                   const std::vector<std::string>& entryTargets,
-                   const std::vector<std::string>& entryIncludes) {
-  std::string text = EndMarkerLine() + kLineEnd;
-  text += kLineEnd;
-  text += kLineEnd;
-  for (size_t i = 0; i < entryTargets.size(); ++i) {
-    if (entryTargets[i].empty()) continue;
-    text += entryLabels[i] + ":" + kLineEnd;
-    text += "   incbin " + entryIncludes[i] + kLineEnd;
-    text += std::string("   even") + kLineEnd;
-  }
-  return text;
+std::string EndText() {
+  return EndMarkerLine() + kLineEnd + kLineEnd + kLineEnd;
+}
+
+std::string IncludeBlockText(const IncludeBlock& block) {
+  return block.label + ":" + kLineEnd + "   incbin " + block.includePath +
+         kLineEnd + "   even" + kLineEnd;
 }
 
 PointerListFile::~PointerListFile() {
@@ -62,19 +56,27 @@ bool PointerListFile::Open(const std::string& path, std::string* why) {
 }
 
 void PointerListFile::WriteLine(const std::string& line) {
-  WriteText(line + kLineEnd);
+  WriteText(line);
+  WriteText(kLineEnd);
 }
 
-void PointerListFile::WriteText(const std::string& text) {
+void PointerListFile::WriteText(std::string_view text) {
   if (file_ == nullptr) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() &&
-      writeError_.empty()) {
+  if (!buffer_.Write(file_, text) && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }
 }
 
+void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
+  WriteText(EndText());
+  for (const IncludeBlock& block : blocks) WriteText(IncludeBlockText(block));
+}
+
 bool PointerListFile::Close(std::string* why) {
   if (file_ == nullptr) return true;
+  if (!buffer_.Flush(file_) && writeError_.empty()) {
+    writeError_ = std::strerror(errno);
+  }
   if (std::fclose(file_) != 0 && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }

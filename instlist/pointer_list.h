@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "write_buffer.h"
 
 namespace pointer_list {
 
@@ -19,12 +22,20 @@ std::string EntryLine(const std::string& label, int64_t lineIndex);
 std::string EmptyEntryLine(int64_t lineIndex);
 std::string EndMarkerLine();
 
-// The end of the file after the last list line: the end marker line, two
-// empty lines, then an include block (label line, incbin line, even line) for
-// every index whose target slot is not empty. Each line ends in CR LF.
-std::string Finish(const std::vector<std::string>& entryLabels,
-                   const std::vector<std::string>& entryTargets,
-                   const std::vector<std::string>& entryIncludes);
+// What the include section needs of a list line that produced a file: its
+// label and the quoted path written after incbin.
+struct IncludeBlock {
+  std::string label;
+  std::string includePath;
+};
+
+// The end marker line and the two empty lines that follow the last entry,
+// each with its CR LF.
+std::string EndText();
+
+// The include block of one list line: label line, incbin line and even line,
+// each with its CR LF.
+std::string IncludeBlockText(const IncludeBlock& block);
 
 // The open pointer list file. Writes to a file that could not be created are
 // dropped; the first failed write is remembered for the report.
@@ -40,13 +51,17 @@ class PointerListFile {
   // Appends `line` and CR LF.
   void WriteLine(const std::string& line);
   // Appends text that already holds its line ends.
-  void WriteText(const std::string& text);
+  void WriteText(std::string_view text);
+  // Ends the file after the last list line: the end text, then the include
+  // blocks in list order.
+  void Finish(const std::vector<IncludeBlock>& blocks);
   // Closes the file. Returns false with the reason in `why` when any write
   // or the close failed.
   bool Close(std::string* why);
 
  private:
   FILE* file_ = nullptr;
+  write_buffer::WriteBuffer buffer_;
   std::string writeError_;
 };
 

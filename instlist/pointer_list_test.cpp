@@ -22,15 +22,14 @@ TEST(PointerListTest, LineForms) {
 }
 
 TEST(PointerListTest, WorkedExampleByteForByte) {
-  // tfi piano.tfi, nul, qps bass.qps from songs\instruments.txt into build.
-  const std::vector<std::string> labels{"piano", "", "bass"};
-  const std::vector<std::string> targets{"\"songs\\build\\piano.qfm\"", "",
-                                         "\"songs\\build\\bass.qps\""};
-  const std::vector<std::string> includes = targets;
+  // tfi piano.tfi, nul, qps bass.qps from songs\instruments.txt into build:
+  // the nul line has no include block.
+  const IncludeBlock piano{"piano", "\"songs\\build\\piano.qfm\""};
+  const IncludeBlock bass{"bass", "\"songs\\build\\bass.qps\""};
   const std::string file =
       HeaderLine("songs\\instruments.txt") + "\r\n" + EntryLine("piano", 0) +
       "\r\n" + EmptyEntryLine(1) + "\r\n" + EntryLine("bass", 2) + "\r\n" +
-      Finish(labels, targets, includes);
+      EndText() + IncludeBlockText(piano) + IncludeBlockText(bass);
   EXPECT_EQ(file,
             "; Quavi Pointer List for songs\\instruments.txt :) \r\n"
             "    Quavi_ListEntry piano ; 0\r\n"
@@ -45,14 +44,6 @@ TEST(PointerListTest, WorkedExampleByteForByte) {
             "bass:\r\n"
             "   incbin \"songs\\build\\bass.qps\"\r\n"
             "   even\r\n");
-}
-
-TEST(PointerListTest, IncludeBlocksFollowTargetsAndTakeTheirOwnTexts) {
-  // The test for a block looks at the target slot only; the block takes the
-  // label and include path from their own tables.
-  EXPECT_EQ(Finish({"a", "b"}, {"", "\"t\""}, {"\"x\"", "\"inc\""}),
-            "    Quavi_ListEnd\r\n\r\n\r\nb:\r\n   incbin \"inc\"\r\n   even\r\n");
-  EXPECT_EQ(Finish({}, {}, {}), "    Quavi_ListEnd\r\n\r\n\r\n");
 }
 
 }  // namespace

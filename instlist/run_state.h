@@ -1,10 +1,12 @@
-// The state of one instlist run: its paths, the line counter and the entry
-// tables, from start-up to exit.
+// The state of one instlist run: its paths, the line counter and the include
+// blocks waiting for the end of the pointer list, from start-up to exit.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "pointer_list.h"
 
 struct RunState {
   std::string listPath;    // argument 1
@@ -15,11 +17,10 @@ struct RunState {
   // Zero-based number of the list line being handled; after the loop, the
   // number of lines read.
   int64_t lineIndex = 0;
-  // One slot per list line read, indexed by lineIndex. The tables grow with
-  // the list, so a list of any length is handled whole.
-  std::vector<std::string> entryLabels;
-  std::vector<std::string> entryTargets;   // quoted path in outDir, or empty
-  std::vector<std::string> entryIncludes;  // quoted path for incbin
+  // The include blocks of the lines that produced a file, in list order. A
+  // line that produces nothing leaves nothing here, so a list of any length
+  // whose lines produce no file runs in constant memory.
+  std::vector<pointer_list::IncludeBlock> includeBlocks;
 
   bool failed = false;  // something the user must know of went wrong
 };

@@ -69,27 +69,6 @@ struct Scene {
 // GoogleTest names a scene by its name in messages.
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
-// A failure of today's programs that the fault injection finds, waiting for
-// its fix: runs of `scene` whose failed call starts with `call` are not
-// counted as failures. Each entry must still be needed; when a fix makes
-// one pass, the test says so and the entry goes.
-struct KnownFailure {
-  std::string scene;
-  std::string call;  // e.g. "fwrite stdout"
-  std::string what;  // what goes wrong
-};
-
-const std::vector<KnownFailure> kKnownFailures = {
-    {"instlist_fresh", "fwrite stdout",
-     "a console line is lost, yet nothing is reported and the exit is 0"},
-    {"instlist_over_earlier_run", "fwrite stdout",
-     "a console line is lost, yet nothing is reported and the exit is 0"},
-    {"instlist_over_earlier_run", "read snd/snare.qsm",
-     "the failed copy leaves the older target empty"},
-    {"instlist_over_earlier_run", "write snd/out/snare.qsm",
-     "the failed copy leaves the older target empty"},
-};
-
 struct Outcome {
   bool timedOut = false;
   int exitStatus = -1;  // -1: did not exit by itself
@@ -352,7 +331,6 @@ TEST_P(FaultInjection, EveryFailedCallIsReportedOrHarmless) {
   ASSERT_EQ(clean.err, "");
   ASSERT_GT(clean.calls, 0) << "the library counted no call";
 
-  std::set<std::string> knownSeen;
   for (long n = 1; n <= clean.calls; ++n) {
     TempDir dir;
     Populate(scene, dir.path());
@@ -360,23 +338,10 @@ TEST_P(FaultInjection, EveryFailedCallIsReportedOrHarmless) {
     const Tree after = Snapshot(dir.path());
     EXPECT_FALSE(run.fault.empty()) << "call " << n << " was not failed";
     const Strings faults = RunFaults(scene, run, clean, before, faultFree, after);
-    if (faults.empty()) continue;
-    bool known = false;
-    for (const KnownFailure& entry : kKnownFailures) {
-      if (entry.scene == scene.name && run.fault.rfind(entry.call, 0) == 0) {
-        knownSeen.insert(entry.call);
-        known = true;
-      }
-    }
-    EXPECT_TRUE(known) << scene.program << ", call " << n << " of "
+    EXPECT_TRUE(faults.empty()) << scene.program << ", call " << n << " of "
                        << clean.calls << " failed (" << run.fault
                        << "), exit " << run.exitStatus << ": " << Joined(faults)
                        << "\nstandard error:\n" << run.err;
-  }
-  for (const KnownFailure& entry : kKnownFailures) {
-    EXPECT_TRUE(entry.scene != scene.name || knownSeen.count(entry.call))
-        << "known failure \"" << entry.call << "\" (" << entry.what
-        << ") no longer happens: remove it from kKnownFailures";
   }
 }
 

@@ -365,6 +365,60 @@ TEST_F(InstlistTest, FailuresAreReportedWhileTheRunCompletes) {
             std::string::npos);
 }
 
+TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
+  // Standard output is buffered; on one shared file, as on a terminal, every
+  // line must still stand where it was written: the copy failure after the
+  // nul line's console line, the converter's own complaint (it cannot write
+  // into the missing snd/out/sub) after its command line.
+  InstallTools();
+  dir.Write("snd/list.txt", "nul\nqsm missing.qsm\nvgi sub\\a.vgi\nnul\n");
+  const ProgramRun run = testing_support::RunInOneStream(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string upToTheCopyFailure =
+      std::string(kBanner) + "snd\r\nNULL INSTRUMENT...\r\n" +
+      "instlist: list line 2 (qsm): cannot copy snd\\missing.qsm to "
+      "snd\\out\\missing.qsm: ";
+  ASSERT_EQ(run.out.rfind(upToTheCopyFailure, 0), 0u) << run.out;
+  const size_t reportEnd = run.out.find('\n', upToTheCopyFailure.size());
+  ASSERT_NE(reportEnd, std::string::npos) << run.out;
+#ifdef _WIN32
+  const char converterLineEnd[] = "\r\n";  // its standard error is in text mode
+#else
+  const char converterLineEnd[] = "\n";
+#endif
+  EXPECT_EQ(run.out.substr(reportEnd + 1),
+            "QSM File snd\\missing.qsm\r\n"
+            "tool\\vgi2qfm \"snd\\sub\\a.vgi\" \"snd\\out\\sub\\a.qfm\"\r\n" +
+                std::string("vgi2qfm: cannot write output") + converterLineEnd +
+                "instlist: list line 3 (vgi): tool\\vgi2qfm failed: exit status 4\n"
+                "NULL INSTRUMENT...\r\n");
+}
+
+#ifndef _WIN32
+TEST_F(InstlistTest, ConsoleThatRefusesEveryWriteDoesNotStopTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // 5000 console lines are more than one buffer of standard output holds, so
+  // writes fail during the run and at its end.
+  dir.Write("snd/p.qps", "P");
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += "nul\n";
+  dir.Write("snd/list.txt", list + "qps p.qps\n");
+  TempDir io;
+  const int status = testing_support::StartAndWait(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, "/dev/null",
+      "/dev/full", io.path() / "stderr");
+  EXPECT_NE(status, -1);  // it ended by itself
+  EXPECT_EQ(dir.Read("snd/out/p.qps"), "P");
+  const std::string pointerList = PointerList();
+  const std::string end = CrLf({"    Quavi_ListEntry p ; 1388", "    Quavi_ListEnd",
+                                "", "", "p:", "   incbin \"snd\\out\\p.qps\"",
+                                "   even"});
+  ASSERT_GE(pointerList.size(), end.size());
+  EXPECT_EQ(pointerList.substr(pointerList.size() - end.size()), end);
+}
+#endif
+
 #ifndef _WIN32
 TEST_F(InstlistTest, ConverterEndedBySignalIsReported) {
   InstallTools();

@@ -68,6 +68,18 @@ ProgramRun RunIn(const fs::path& dir, const std::string& program,
   return run;
 }
 
+ProgramRun RunInOneStream(const fs::path& dir, const std::string& program,
+                          const std::vector<std::string>& args) {
+  TempDir io;
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  WriteFile(inPath, "");
+  ProgramRun run;
+  run.exitStatus = StartAndWait(dir, program, args, inPath, outPath, outPath);
+  run.out = ReadFile(outPath);
+  return run;
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -46,9 +46,17 @@ ProgramRun RunIn(const std::filesystem::path& dir, const std::string& program,
                  const std::vector<std::string>& args,
                  const std::string& input = "");
 
+// Like RunIn, with standard output and standard error sharing one file and
+// its position, as on a terminal: `out` holds both streams in the order they
+// were written, `err` stays empty.
+ProgramRun RunInOneStream(const std::filesystem::path& dir,
+                          const std::string& program,
+                          const std::vector<std::string>& args);
+
 // The platform part of RunIn: starts `program` with `args` in `dir`, its
 // standard streams redirected from / to the given files, waits for it, and
-// returns its exit status (-1 when it did not end by itself).
+// returns its exit status (-1 when it did not end by itself). When `errPath`
+// is `outPath`, standard error shares standard output's open file.
 int StartAndWait(const std::filesystem::path& dir, const std::string& program,
                  const std::vector<std::string>& args,
                  const std::filesystem::path& inPath,

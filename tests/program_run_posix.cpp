@@ -65,12 +65,19 @@ int Start(const fs::path& dir, const std::string& program,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int writing = O_WRONLY | O_CREAT | O_TRUNC;
+    // Standard error shares standard output's open file when both name the
+    // same path, so their bytes interleave in the order they were written.
+    const bool sharedFile = errPath == outPath && !surroundings.stderrClosed &&
+                            !surroundings.stdoutClosed &&
+                            !surroundings.stdoutBrokenPipe;
     // Streams are set up in order 0, 1, 2, so a stream opened here never
     // lands on a descriptor that is to stay closed.
     if (!SetUpStream(0, inPath, O_RDONLY, surroundings.stdinClosed, false) ||
         !SetUpStream(1, outPath, writing, surroundings.stdoutClosed,
                      surroundings.stdoutBrokenPipe) ||
-        !SetUpStream(2, errPath, writing, surroundings.stderrClosed, false) ||
+        !(sharedFile ? dup2(1, 2) == 2
+                     : SetUpStream(2, errPath, writing,
+                                   surroundings.stderrClosed, false)) ||
         !SetUpSignals(surroundings) || chdir(dir.c_str()) != 0) {
       _exit(126);
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace testing_support {
@@ -102,7 +103,8 @@ int StartAndWait(const fs::path& dir, const std::string& program,
   {
     InheritedFile in(inPath, false);
     InheritedFile out(outPath, true);
-    InheritedFile err(errPath, true);
+    std::optional<InheritedFile> err;
+    if (errPath != outPath) err.emplace(errPath, true);
 
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
@@ -110,7 +112,7 @@ int StartAndWait(const fs::path& dir, const std::string& program,
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.get();
     startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
+    startup.hStdError = err ? err->get() : out.get();
     PROCESS_INFORMATION process;
     std::memset(&process, 0, sizeof process);
     // The program is named explicitly, so nothing is searched for.

@@ -1,0 +1,48 @@
+// Console output, the same on every platform: lines collect in one buffer
+// and reach standard output in large pieces. FlushConsole is called where
+// order matters: before a converter starts (it writes to the same console),
+// before a report on standard error (so a shared terminal shows the report
+// after the lines that led to it), before the usage wait and at the end.
+#include <cerrno>
+#include <cstring>
+
+#include "platform.h"
+#include "write_buffer.h"
+
+namespace platform {
+
+namespace {
+
+// Destroyed at exit, before the C runtime flushes standard output: a path
+// that ends the program without FlushConsole loses no line either.
+struct ConsoleBuffer : write_buffer::WriteBuffer {
+  ~ConsoleBuffer() { Flush(stdout); }
+};
+
+ConsoleBuffer console;
+
+// The reason of the first failed console write, for the report at the end.
+std::string consoleError;
+
+void NoteConsoleError() {
+  if (consoleError.empty()) consoleError = std::strerror(errno);
+}
+
+}  // namespace
+
+// A console that cannot be written to (a closed pipe, a full disk) loses the
+// text; the run goes on, and the end of the run reports it.
+void WriteConsoleLine(const std::string& line) {
+  if (!console.Write(stdout, line) || !console.Write(stdout, "\r\n")) {
+    NoteConsoleError();
+  }
+}
+
+void FlushConsole() {
+  if (!console.Flush(stdout)) NoteConsoleError();
+  if (std::fflush(stdout) != 0) NoteConsoleError();
+}
+
+std::string ConsoleWriteError() { return consoleError; }
+
+}  // namespace platform
