@@ -101,6 +101,8 @@ bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
   return true;
 }
 
+void PrepareProcess() {}
+
 bool Close(File* file, std::string* why) {
   if (file->handle == -1) return true;
   HANDLE h = Handle(*file);

@@ -35,6 +35,7 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  file_io::PrepareProcess();
 #ifdef _WIN32
   // Error lines end in a plain LF, as on every other platform.
   _setmode(_fileno(stderr), _O_BINARY);

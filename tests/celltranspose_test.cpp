@@ -268,6 +268,21 @@ TEST(CellTransposeProgram, InputThatIsNotARegularFileIsReadToItsEnd) {
   }
 }
 
+TEST(CellTransposeProgram, ReaderThatGoesAwayIsAReportedFailure) {
+  std::mt19937 rng(7);
+  TempDir dir;
+  dir.Write("in.bin", RandomBytes(std::size_t{1} << 20, rng));
+  // The reader takes one byte and leaves; the run must report the closed
+  // pipe rather than end by SIGPIPE (its status is kept in a file, since
+  // the shell gives the pipeline the status of its last command).
+  const ProgramRun run = RunIn(
+      dir.path(), "/bin/sh",
+      {"-c", "{ \"$0\" in.bin /dev/stdout; echo $? >status; } | head -c 1 >/dev/null",
+       CELLTRANSPOSE_EXE});
+  EXPECT_EQ(dir.Read("status"), "1\n");
+  EXPECT_EQ(run.err, "celltranspose: cannot write output '/dev/stdout': Broken pipe\n");
+}
+
 TEST(CellTransposeProgram, FullDeviceIsReported) {
   TempDir dir;
   dir.Write("in.bin", LetterCells(16));

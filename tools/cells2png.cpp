@@ -25,6 +25,7 @@ int Fail(const std::string& file, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  converter_io::PrepareProcess();
   cell_command_line::CommandLine line;
   if (!cell_command_line::Parse(argc, argv, true, &line) ||
       line.operands.size() < 2 || line.operands.size() > 3) {

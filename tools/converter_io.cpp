@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
 #endif
 
 namespace converter_io {
@@ -22,6 +24,14 @@ std::string WithReason(const std::string& what, const std::string& reason) {
 }
 
 }  // namespace
+
+void PrepareProcess() {
+#ifndef _WIN32
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
+#endif
+}
 
 // Error lines end in a plain LF on every platform, as build scripts and
 // their logs see them elsewhere.

@@ -17,6 +17,12 @@ struct Failure {
   std::string what;
 };
 
+// Prepares a converter before it opens any file: standard input, output and
+// error that arrived closed are opened on the null device, so no input or
+// output file lands on descriptor 2 and receives an error line. Nothing to
+// do on Windows.
+void PrepareProcess();
+
 // Prints "program: file: what" as one line on standard error, with the
 // bytes of `file` and `what` shown by Printable.
 void ReportFailure(const char* program, const Failure& failure);

@@ -10,6 +10,7 @@ using converter_io::Failure;
 
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
+  converter_io::PrepareProcess();
   if (argc != 3) {
     const std::string usage = std::string(program) + " INPUT OUTPUT";
     converter_io::ReportUsage(usage.c_str());

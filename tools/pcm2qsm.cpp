@@ -11,6 +11,7 @@ constexpr const char* kProgram = "pcm2qsm";
 }
 
 int main(int argc, char** argv) {
+  converter_io::PrepareProcess();
   if (argc != 3 && argc != 4) {
     converter_io::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
     return 2;
