@@ -1,5 +1,7 @@
 #include "cell_command_line.h"
 
+#include "converter_io.h"
+
 namespace cell_command_line {
 
 bool Parse(int argc, char** argv, bool pictureOptions, CommandLine* line) {
@@ -25,15 +27,9 @@ bool Parse(int argc, char** argv, bool pictureOptions, CommandLine* line) {
 }
 
 bool ParseCount(const std::string& text, std::size_t max, std::size_t* count) {
-  if (text.empty()) return false;
-  std::size_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
-    if (value > max) return false;
-  }
-  if (value == 0) return false;
-  *count = value;
+  std::uint64_t value = 0;
+  if (!converter_io::ParseWholeNumber(text, max, &value)) return false;
+  *count = static_cast<std::size_t>(value);
   return true;
 }
 

@@ -32,6 +32,12 @@ void ReportFailure(const char* program, const Failure& failure);
 // name or value really holds. Other bytes stay as they are.
 std::string Printable(const std::string& text);
 
+// Reads `text` as a decimal whole number from 1 to `max` (at most 2^60),
+// digits only: no sign, no blanks, nothing around it. Leading zeros are
+// allowed. False for anything else.
+bool ParseWholeNumber(const std::string& text, std::uint64_t max,
+                      std::uint64_t* value);
+
 // Prints "usage: <usage>" as one line on standard error.
 void ReportUsage(const char* usage);
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "converter_io.h"
+
 namespace sample {
 
 namespace {
@@ -87,14 +89,8 @@ bool CopySamples(std::ifstream& in, const std::string& input,
 }  // namespace
 
 bool ParseRate(const std::string& text, std::uint16_t* rate) {
-  if (text.empty()) return false;
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > kMaxRate) return false;
-  }
-  if (value == 0) return false;
+  std::uint64_t value = 0;
+  if (!converter_io::ParseWholeNumber(text, kMaxRate, &value)) return false;
   *rate = static_cast<std::uint16_t>(value);
   return true;
 }
