@@ -48,16 +48,38 @@ std::string NativePath(const std::string& path);
 // already exists; otherwise false with the reason in `why`.
 bool MakeDirectory(const std::string& path, std::string* why);
 
-// Opens a file for reading, or creates / empties one for writing, in binary
-// mode. Returns nullptr with the reason in `why` on failure.
+// Opens a file for reading in binary mode, not inherited by started
+// programs. Returns nullptr with the reason in `why` on failure.
 FILE* OpenForReading(const std::string& path, std::string* why);
-FILE* OpenForWriting(const std::string& path, std::string* why);
 
-// Copies `from` over `to`. The bytes go to a new file beside the target that
-// is renamed over it, so a copy that fails leaves an existing target as it
-// was. A target that is a symbolic link is written through (the link stays);
-// one that is not a regular file (a device, a FIFO) is written directly.
-// Copying a file onto itself succeeds and changes nothing.
+// A file being written in place of the file at a path. The bytes go to a new,
+// uniquely named file created exclusively beside the file the path leads to
+// (a symbolic link is written through and stays a link), which CommitOutput
+// renames over it, so a write that fails leaves an earlier file as it was.
+// The new file keeps the permissions of the file it replaces. A device or a
+// FIFO, which cannot be replaced, is written directly. The file is not
+// inherited by started programs.
+struct OutputFile {
+  FILE* file = nullptr;  // nullptr when none is open
+  std::string tempPath;  // the new file; empty when writing directly
+  std::string target;    // the file it replaces
+};
+
+// Opens `out` for the bytes meant for `path`. Returns false with the reason
+// in `why`, leaving nothing behind.
+bool CreateOutput(const std::string& path, OutputFile* out, std::string* why);
+
+// Closes `out` and puts the new file in place. Returns false with the reason
+// in `why` when the close or the rename failed; the new file is then removed.
+bool CommitOutput(OutputFile* out, std::string* why);
+
+// Closes `out` and removes the new file: the earlier file stays as it was.
+// Does nothing when `out` is not open.
+void DiscardOutput(OutputFile* out);
+
+// Copies `from` over `to` through an OutputFile, so a copy that fails leaves
+// an existing target as it was. Copying a file onto itself succeeds and
+// changes nothing.
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why);
 

@@ -27,29 +27,16 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// The reason of the first failed console write.
-// Writes all of `size` bytes, retrying short writes.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // Copies everything from `in` to `out`.
-bool CopyBytes(int in, int out, std::string* why) {
+bool CopyBytes(int in, FILE* out, std::string* why) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
     ssize_t got = read(in, buffer.data(), buffer.size());
     if (got == 0) return true;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+    if (got < 0 ||
+        std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) !=
+            static_cast<size_t>(got)) {
       *why = ErrnoText(errno);
       return false;
     }
@@ -88,58 +75,30 @@ bool FollowLinks(const std::string& path, std::string* target,
   return false;
 }
 
-// Writes what `in` holds into a new, uniquely named file in the directory of
-// `target`, created exclusively (never through a link, never an existing
-// file), then renames it over `target`. `mode` is the permission of the
-// file it replaces, or -1 for a new file (the creation mask applies). The new
-// file is removed on any failure, so `target` is either replaced whole or
-// left as it was.
-bool CopyThroughNewFile(int in, const std::string& target, int mode,
-                        std::string* why) {
+// Creates a new, uniquely named file in the directory of `target`,
+// exclusively (never through a link, never an existing file). `mode` is the
+// permission of the file it is to replace, or -1 for a new file (the creation
+// mask applies). Returns the descriptor, or -1 with the reason in `why`.
+int CreateNewFileBeside(const std::string& target, int mode,
+                        std::string* temp, std::string* why) {
   static unsigned serial = 0;
-  std::string temp;
   int out = -1;
   for (int attempt = 0; out < 0; ++attempt) {
-    temp = DirectoryOf(target) + ".instlist-" + std::to_string(getpid()) + "-" +
-           std::to_string(serial++) + ".tmp";
-    out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *temp = DirectoryOf(target) + ".instlist-" + std::to_string(getpid()) +
+            "-" + std::to_string(serial++) + ".tmp";
+    out = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0 && (errno != EEXIST || attempt == 100)) {
       *why = ErrnoText(errno);
-      return false;
+      return -1;
     }
   }
-  bool ok = true;
   if (mode >= 0 && fchmod(out, static_cast<mode_t>(mode)) != 0) {
     *why = ErrnoText(errno);
-    ok = false;
+    close(out);
+    unlink(temp->c_str());
+    return -1;
   }
-  ok = ok && CopyBytes(in, out, why);
-  if (close(out) != 0 && ok) {
-    *why = ErrnoText(errno);
-    ok = false;
-  }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    *why = ErrnoText(errno);
-    ok = false;
-  }
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-// Writes what `in` holds straight into the existing `target`, a device or a
-// FIFO that cannot be replaced.
-bool CopyIntoSpecialFile(int in, const std::string& target, std::string* why) {
-  const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) {
-    *why = ErrnoText(errno);
-    return false;
-  }
-  bool ok = CopyBytes(in, out, why);
-  if (close(out) != 0 && ok) {
-    *why = ErrnoText(errno);
-    ok = false;
-  }
-  return ok;
+  return out;
 }
 
 }  // namespace
@@ -209,18 +168,60 @@ bool MakeDirectory(const std::string& path, std::string* why) {
   return false;
 }
 
-// 'e': the started converters do not inherit the pointer list or the
-// instrument list.
+// 'e': the started converters do not inherit the instrument list.
 FILE* OpenForReading(const std::string& path, std::string* why) {
   FILE* file = std::fopen(NativePath(path).c_str(), "rbe");
   if (file == nullptr) *why = ErrnoText(errno);
   return file;
 }
 
-FILE* OpenForWriting(const std::string& path, std::string* why) {
-  FILE* file = std::fopen(NativePath(path).c_str(), "wbe");
-  if (file == nullptr) *why = ErrnoText(errno);
-  return file;
+bool CreateOutput(const std::string& path, OutputFile* out,
+                  std::string* why) {
+  *out = OutputFile();
+  if (!FollowLinks(NativePath(path), &out->target, why)) return false;
+  struct stat info;
+  const bool exists = stat(out->target.c_str(), &info) == 0;
+  int fd;
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a FIFO: written directly, never replaced.
+    fd = open(out->target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) *why = ErrnoText(errno);
+  } else {
+    fd = CreateNewFileBeside(out->target,
+                             exists ? static_cast<int>(info.st_mode & 0777) : -1,
+                             &out->tempPath, why);
+  }
+  if (fd < 0) return false;
+  out->file = fdopen(fd, "wb");
+  if (out->file == nullptr) {
+    *why = ErrnoText(errno);
+    close(fd);
+    if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CommitOutput(OutputFile* out, std::string* why) {
+  const bool closed = std::fclose(out->file) == 0;
+  out->file = nullptr;
+  if (!closed) {
+    *why = ErrnoText(errno);
+  } else if (out->tempPath.empty() ||
+             rename(out->tempPath.c_str(), out->target.c_str()) == 0) {
+    return true;
+  } else {
+    *why = ErrnoText(errno);
+  }
+  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+  return false;
+}
+
+void DiscardOutput(OutputFile* out) {
+  if (out->file == nullptr) return;
+  std::fclose(out->file);
+  out->file = nullptr;
+  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,
@@ -232,7 +233,6 @@ bool CopyFileOver(const std::string& from, const std::string& to,
     return false;
   }
   struct stat sourceInfo, targetInfo;
-  std::string target;
   bool ok;
   if (fstat(in, &sourceInfo) == 0 &&
       stat(NativePath(to).c_str(), &targetInfo) == 0 &&
@@ -240,14 +240,14 @@ bool CopyFileOver(const std::string& from, const std::string& to,
       sourceInfo.st_ino == targetInfo.st_ino) {
     // Source and target are one file: it already holds the bytes.
     ok = true;
-  } else if (!FollowLinks(NativePath(to), &target, why)) {
-    ok = false;
-  } else if (stat(target.c_str(), &targetInfo) != 0) {
-    ok = CopyThroughNewFile(in, target, -1, why);
-  } else if (S_ISREG(targetInfo.st_mode)) {
-    ok = CopyThroughNewFile(in, target, targetInfo.st_mode & 0777, why);
   } else {
-    ok = CopyIntoSpecialFile(in, target, why);
+    OutputFile out;
+    ok = CreateOutput(to, &out, why);
+    if (ok && !CopyBytes(in, out.file, why)) {
+      DiscardOutput(&out);
+      ok = false;
+    }
+    ok = ok && CommitOutput(&out, why);
   }
   close(in);
   return ok;

@@ -82,7 +82,7 @@ HANDLE OpenToInspect(const std::string& path) {
 }
 
 // Copies everything from `in` to `out`.
-bool CopyBytes(HANDLE in, HANDLE out, std::string* why) {
+bool CopyBytes(HANDLE in, FILE* out, std::string* why) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
     DWORD got = 0;
@@ -92,13 +92,12 @@ bool CopyBytes(HANDLE in, HANDLE out, std::string* why) {
       return false;
     }
     if (got == 0) return true;
-    for (DWORD done = 0; done < got;) {
-      DWORD written = 0;
-      if (!WriteFile(out, buffer.data() + done, got - done, &written, nullptr)) {
-        SetWhy(why, SystemErrorText(GetLastError()));
-        return false;
-      }
-      done += written;
+    SetLastError(0);
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, got, out) != got) {
+      const DWORD lastError = GetLastError();
+      SetWhy(why, RuntimeErrorText(lastError, errno));
+      return false;
     }
   }
 }
@@ -110,62 +109,6 @@ std::string DirectoryOf(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// Writes what `in` holds into a new, uniquely named file in the directory of
-// `target`, created exclusively, then moves it over `target`. The new file
-// is removed on any failure, so `target` is either replaced whole or left as
-// it was.
-bool CopyThroughNewFile(HANDLE in, const std::string& target, std::string* why) {
-  static unsigned serial = 0;
-  std::string temp;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = DirectoryOf(target) + ".instlist-" +
-           std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(serial++) + ".tmp";
-    created = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = GetLastError();
-    if (created == INVALID_HANDLE_VALUE &&
-        ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
-         attempt == 100)) {
-      SetWhy(why, SystemErrorText(error));
-      return false;
-    }
-  }
-  Handle out(created);
-  bool ok = CopyBytes(in, out.get(), why);
-  if (!out.Close() && ok) {
-    SetWhy(why, SystemErrorText(GetLastError()));
-    ok = false;
-  }
-  if (ok && !MoveFileExA(temp.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING)) {
-    SetWhy(why, SystemErrorText(GetLastError()));
-    ok = false;
-  }
-  if (!ok) DeleteFileA(temp.c_str());
-  return ok;
-}
-
-// Writes what `in` holds straight into the existing `target`, a device or a
-// pipe that cannot be replaced.
-bool CopyIntoSpecialFile(HANDLE in, const std::string& target,
-                         std::string* why) {
-  Handle out(CreateFileA(target.c_str(), GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out.valid()) {
-    SetWhy(why, SystemErrorText(GetLastError()));
-    return false;
-  }
-  bool ok = CopyBytes(in, out.get(), why);
-  if (!out.Close() && ok) {
-    SetWhy(why, SystemErrorText(GetLastError()));
-    ok = false;
-  }
-  return ok;
-}
-
 // The path of the file that the link at `path` leads to, read from an open
 // handle of it.
 std::string FinalPath(HANDLE handle, const std::string& path) {
@@ -174,6 +117,52 @@ std::string FinalPath(HANDLE handle, const std::string& path) {
       handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length == 0 || length >= sizeof buffer) return path;
   return std::string(buffer, length);
+}
+
+// Creates a new, uniquely named file in the directory of `target`,
+// exclusively. Returns its handle, not inheritable, or INVALID_HANDLE_VALUE
+// with the reason in `why`.
+HANDLE CreateNewFileBeside(const std::string& target, std::string* temp,
+                           std::string* why) {
+  static unsigned serial = 0;
+  for (int attempt = 0;; ++attempt) {
+    *temp = DirectoryOf(target) + ".instlist-" +
+            std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(serial++) + ".tmp";
+    HANDLE created = CreateFileA(temp->c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) return created;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+        attempt == 100) {
+      SetWhy(why, SystemErrorText(error));
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+}
+
+// Where the bytes meant for `path` belong: `path` itself, or the file that a
+// link at `path` leads to. `special` tells whether what is there is no
+// regular file (a device, a pipe, a directory) that cannot be replaced.
+void OutputTarget(const std::string& path, std::string* target,
+                  bool* special) {
+  *target = path;
+  *special = false;
+  Handle existing(OpenToInspect(path));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!existing.valid()) return;
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(existing.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *special = true;
+    return;
+  }
+  // A link stays a link: the file it leads to is replaced.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    *target = FinalPath(existing.get(), path);
+  }
 }
 
 FILE* Open(const std::string& path, const char* mode, std::string* why) {
@@ -298,13 +287,66 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 }
 
 // 'N': the handle is not inherited by the converters that run while the
-// pointer list or the instrument list is open.
+// instrument list is open.
 FILE* OpenForReading(const std::string& path, std::string* why) {
   return Open(path, "rbN", why);
 }
 
-FILE* OpenForWriting(const std::string& path, std::string* why) {
-  return Open(path, "wbN", why);
+bool CreateOutput(const std::string& path, OutputFile* out,
+                  std::string* why) {
+  *out = OutputFile();
+  bool special;
+  OutputTarget(path, &out->target, &special);
+  HANDLE handle;
+  if (special) {
+    handle = CreateFileA(out->target.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      SetWhy(why, SystemErrorText(GetLastError()));
+    }
+  } else {
+    handle = CreateNewFileBeside(out->target, &out->tempPath, why);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  errno = 0;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                 _O_WRONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(handle);
+  out->file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+  if (out->file == nullptr) {
+    SetWhy(why, RuntimeErrorText(0, errno));
+    if (fd >= 0) _close(fd);
+    if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CommitOutput(OutputFile* out, std::string* why) {
+  SetLastError(0);
+  errno = 0;
+  const bool closed = std::fclose(out->file) == 0;
+  out->file = nullptr;
+  if (!closed) {
+    const DWORD lastError = GetLastError();
+    SetWhy(why, RuntimeErrorText(lastError, errno));
+  } else if (out->tempPath.empty() ||
+             MoveFileExA(out->tempPath.c_str(), out->target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING)) {
+    return true;
+  } else {
+    SetWhy(why, SystemErrorText(GetLastError()));
+  }
+  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+  return false;
+}
+
+void DiscardOutput(OutputFile* out) {
+  if (out->file == nullptr) return;
+  std::fclose(out->file);
+  out->file = nullptr;
+  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,
@@ -317,24 +359,13 @@ bool CopyFileOver(const std::string& from, const std::string& to,
   }
   // A file copied onto itself already holds its bytes.
   if (SameFile(from, to)) return true;
-  Handle existing(OpenToInspect(to));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!existing.valid()) return CopyThroughNewFile(in.get(), to, why);
-  if (GetFileType(existing.get()) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(existing.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    existing.Close();
-    return CopyIntoSpecialFile(in.get(), to, why);
+  OutputFile out;
+  if (!CreateOutput(to, &out, why)) return false;
+  if (!CopyBytes(in.get(), out.file, why)) {
+    DiscardOutput(&out);
+    return false;
   }
-  // A link stays a link: the file it leads to is replaced.
-  const DWORD attributes = GetFileAttributesA(to.c_str());
-  const std::string target =
-      attributes != INVALID_FILE_ATTRIBUTES &&
-              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
-          ? FinalPath(existing.get(), to)
-          : to;
-  existing.Close();
-  return CopyThroughNewFile(in.get(), target, why);
+  return CommitOutput(&out, why);
 }
 
 bool DeleteFileIfPresent(const std::string& path, std::string* why) {

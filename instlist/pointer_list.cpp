@@ -45,14 +45,12 @@ std::string IncludeBlockText(const IncludeBlock& block) {
          kLineEnd + "   even" + kLineEnd;
 }
 
-PointerListFile::~PointerListFile() {
-  std::string ignored;
-  Close(&ignored);
-}
+// A pointer list never closed (a run cut short) does not replace the earlier
+// one.
+PointerListFile::~PointerListFile() { platform::DiscardOutput(&output_); }
 
 bool PointerListFile::Open(const std::string& path, std::string* why) {
-  file_ = platform::OpenForWriting(path, why);
-  return file_ != nullptr;
+  return platform::CreateOutput(path, &output_, why);
 }
 
 void PointerListFile::WriteLine(const std::string& line) {
@@ -61,8 +59,8 @@ void PointerListFile::WriteLine(const std::string& line) {
 }
 
 void PointerListFile::WriteText(std::string_view text) {
-  if (file_ == nullptr) return;
-  if (!buffer_.Write(file_, text) && writeError_.empty()) {
+  if (output_.file == nullptr) return;
+  if (!buffer_.Write(output_.file, text) && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }
 }
@@ -73,16 +71,16 @@ void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
 }
 
 bool PointerListFile::Close(std::string* why) {
-  if (file_ == nullptr) return true;
-  if (!buffer_.Flush(file_) && writeError_.empty()) {
+  if (output_.file == nullptr) return true;
+  if (!buffer_.Flush(output_.file) && writeError_.empty()) {
     writeError_ = std::strerror(errno);
   }
-  if (std::fclose(file_) != 0 && writeError_.empty()) {
-    writeError_ = std::strerror(errno);
+  if (!writeError_.empty()) {
+    platform::DiscardOutput(&output_);
+    *why = writeError_;
+    return false;
   }
-  file_ = nullptr;
-  *why = writeError_;
-  return writeError_.empty();
+  return platform::CommitOutput(&output_, why);
 }
 
 }  // namespace pointer_list

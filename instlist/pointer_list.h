@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
 #include "write_buffer.h"
 
 namespace pointer_list {
@@ -37,8 +38,10 @@ std::string EndText();
 // each with its CR LF.
 std::string IncludeBlockText(const IncludeBlock& block);
 
-// The open pointer list file. Writes to a file that could not be created are
-// dropped; the first failed write is remembered for the report.
+// The pointer list being written: a new file that Close puts in place of an
+// earlier one (see platform::OutputFile). Writes to a file that could not be
+// created are dropped; the first failed write is remembered for the report,
+// and a pointer list with a failed write is never put in place.
 class PointerListFile {
  public:
   PointerListFile() = default;
@@ -46,7 +49,7 @@ class PointerListFile {
   PointerListFile(const PointerListFile&) = delete;
   PointerListFile& operator=(const PointerListFile&) = delete;
 
-  // Creates or empties the file. Returns false with the reason in `why`.
+  // Creates the new file. Returns false with the reason in `why`.
   bool Open(const std::string& path, std::string* why);
   // Appends `line` and CR LF.
   void WriteLine(const std::string& line);
@@ -55,12 +58,13 @@ class PointerListFile {
   // Ends the file after the last list line: the end text, then the include
   // blocks in list order.
   void Finish(const std::vector<IncludeBlock>& blocks);
-  // Closes the file. Returns false with the reason in `why` when any write
-  // or the close failed.
+  // Closes the file and puts it in place. Returns false with the reason in
+  // `why` when any write, the close or the rename failed; the earlier file
+  // then stays as it was.
   bool Close(std::string* why);
 
  private:
-  FILE* file_ = nullptr;
+  platform::OutputFile output_;
   write_buffer::WriteBuffer buffer_;
   std::string writeError_;
 };

@@ -9,7 +9,8 @@
 //   exactly those of the run without a fault;
 // - any other exit: standard error holds "program: ..." lines only, the
 //   sources are untouched, every older output holds its older bytes or the
-//   fault-free run's, and no file is left that neither the scene nor the
+//   fault-free run's (or those of a run that could not read its input, where
+//   the scene names them), and no file is left that neither the scene nor the
 //   fault-free run has (a temporary file may stay only when the failed call
 //   was the removal itself).
 //
@@ -63,6 +64,9 @@ struct Scene {
   std::map<std::string, std::string> files = {};  // the scene's files and bytes
   Strings sources = {};       // files the run only reads
   Strings olderOutputs = {};  // files of an earlier run that the run replaces
+  // Bytes an older output may also hold after a failed run: what the run
+  // writes when it cannot read its input.
+  std::map<std::string, std::string> unreadInputOutputs = {};
   bool converters = false;    // tool/ holds the stand-in converter
 };
 
@@ -277,7 +281,9 @@ Strings FailureFaults(const Scene& scene, const Outcome& run, const Tree& before
   }
   for (const std::string& output : scene.olderOutputs) {
     const std::string now = At(after, output);
-    if (now != At(before, output) && now != At(faultFree, output)) {
+    const auto unread = scene.unreadInputOutputs.find(output);
+    if (now != At(before, output) && now != At(faultFree, output) &&
+        (unread == scene.unreadInputOutputs.end() || now != "file:" + unread->second)) {
       faults.push_back("older " + output + " lost: neither its older nor its new bytes");
     }
   }
@@ -362,13 +368,14 @@ Scene InstlistScene(const std::string& name, bool earlierRun) {
   if (earlierRun) {
     scene.files["snd/list.txt"] = "vgi lead.vgi\nqsm snare.qsm\n";
     scene.files["snd/lead.vgi"] = std::string(43, '\0');
-    for (const char* older : {"snd/out/lead.qfm", "snd/out/snare.qsm"}) {
+    for (const char* older : {"snd/out/lead.qfm", "snd/out/snare.qsm",
+                              "snd/out/quavilist.68k"}) {
       scene.files[older] = "older";
       scene.olderOutputs.push_back(older);
     }
-    // Rewritten on every run, also on failure (a list that cannot be read
-    // gives a bare pointer list), so not an older output that must survive.
-    scene.files["snd/out/quavilist.68k"] = "older";
+    // A list that cannot be read gives a bare pointer list.
+    scene.unreadInputOutputs["snd/out/quavilist.68k"] =
+        "; Quavi Pointer List for snd\\list.txt :) \r\n    Quavi_ListEnd\r\n\r\n\r\n";
   } else {
     scene.files["snd/list.txt"] = "wav kick.wav 8000\nnul\nqsm snare.qsm\n";
     scene.files["snd/kick.wav"] = Bytes(100, 1);

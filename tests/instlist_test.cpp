@@ -10,6 +10,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -670,6 +671,71 @@ TEST_F(InstlistTest, CopyWritesThroughALinkAndIntoASpecialFile) {
   EXPECT_EQ(dir.Read("keep/new.qps"), "made through a dangling link");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(received, "into the FIFO");
+}
+
+TEST_F(InstlistTest, PointerListIsWrittenThroughALinkWithItsPermissions) {
+  dir.Write("keep/list.68k", "older");
+  ASSERT_EQ(chmod((dir.path() / "keep" / "list.68k").c_str(), 0640), 0);
+  fs::create_directories(dir.path() / "snd" / "out");
+  const fs::path link = dir.path() / "snd" / "out" / "quavilist.68k";
+  fs::create_symlink("../../keep/list.68k", link);
+  const ProgramRun run = RunList("nul\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(dir.Read("keep/list.68k").rfind("; Quavi Pointer List", 0), 0u);
+  EXPECT_EQ(fs::status(link).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(dir.Entries(), (Strings{"keep/", "keep/list.68k", "snd/", "snd/list.txt",
+                                    "snd/out/", "snd/out/quavilist.68k"}));
+}
+
+// A pointer list whose write fails is reported and never replaces the earlier
+// one: a link to a device that refuses every write (written directly), and a
+// file size limit that the new file outgrows (its writes fail with EFBIG,
+// since the signal for it is ignored).
+TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
+  struct Case {
+    const char* name;
+    bool sizeLimit;
+  };
+  for (const Case& c : {Case{"device", false}, Case{"size limit", true}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.sizeLimit && !fs::exists("/dev/full")) continue;
+    TempDir scene;
+    const fs::path pointerList = scene.path() / "snd" / "out" / "quavilist.68k";
+    // More entries than the limit lets through; the console text fits.
+    std::string list;
+    for (int i = 0; i < 300; ++i) list += "nul\n";
+    scene.Write("snd/list.txt", list);
+    if (c.sizeLimit) {
+      scene.Write("snd/out/quavilist.68k", "older");
+    } else {
+      fs::create_directories(pointerList.parent_path());
+      fs::create_symlink("/dev/full", pointerList);
+    }
+    testing_support::Surroundings surroundings;
+    surroundings.ignoredSignals = {SIGXFSZ};
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    if (c.sizeLimit) limited.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const ProgramRun run = testing_support::RunInSurroundings(
+        scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err.rfind("instlist: cannot write snd\\out\\quavilist.68k: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+    if (c.sizeLimit) {
+      EXPECT_EQ(scene.Read("snd/out/quavilist.68k"), "older");
+    } else {
+      EXPECT_TRUE(fs::is_symlink(pointerList));
+    }
+    EXPECT_EQ(scene.Entries(), (Strings{"snd/", "snd/list.txt", "snd/out/",
+                                        "snd/out/quavilist.68k"}));
+  }
 }
 #endif
 
