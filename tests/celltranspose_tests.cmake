@@ -1,8 +1,6 @@
 # Black-box tests of the built celltranspose program.
 add_executable(celltranspose_cli_tests ${CMAKE_CURRENT_LIST_DIR}/celltranspose_test.cpp)
-target_link_libraries(celltranspose_cli_tests PRIVATE program_run GTest::gtest_main)
-# The byte-by-byte oracle shared with the unit tests.
-target_include_directories(celltranspose_cli_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../celltranspose)
+target_link_libraries(celltranspose_cli_tests PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(celltranspose_cli_tests PRIVATE
   CELLTRANSPOSE_EXE="$<TARGET_FILE:celltranspose>")
 add_dependencies(celltranspose_cli_tests celltranspose)

@@ -6,7 +6,7 @@
 if(TARGET instlist AND TARGET png2cells AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   add_executable(demo_end_to_end_tests ${CMAKE_CURRENT_LIST_DIR}/demo_test.cpp)
   target_link_libraries(demo_end_to_end_tests PRIVATE
-    cell_pictures program_run GTest::gtest_main)
+    cell_pictures test_support GTest::gtest_main)
   target_compile_definitions(demo_end_to_end_tests PRIVATE
     INSTLIST_EXE="$<TARGET_FILE:instlist>"
     VGI2QFM_EXE="$<TARGET_FILE:vgi2qfm>"

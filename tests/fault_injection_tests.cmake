@@ -6,7 +6,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
   target_link_libraries(fault_inject PRIVATE ${CMAKE_DL_LIBS})
 
   add_executable(fault_injection_tests ${CMAKE_CURRENT_LIST_DIR}/fault_injection_test.cpp)
-  target_link_libraries(fault_injection_tests PRIVATE program_run GTest::gtest_main)
+  target_link_libraries(fault_injection_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(fault_injection_tests PRIVATE
     FAULT_INJECT_LIBRARY="$<TARGET_FILE:fault_inject>"
     INSTLIST_EXE="$<TARGET_FILE:instlist>"

@@ -3,7 +3,7 @@
 add_executable(fake_converter fake_converter.cpp)
 
 add_executable(instlist_cli_tests instlist_test.cpp)
-target_link_libraries(instlist_cli_tests PRIVATE program_run GTest::gtest_main)
+target_link_libraries(instlist_cli_tests PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(instlist_cli_tests PRIVATE
   INSTLIST_EXE="$<TARGET_FILE:instlist>"
   FAKE_CONVERTER_EXE="$<TARGET_FILE:fake_converter>")

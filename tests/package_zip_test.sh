@@ -19,8 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for needed in cpack unzip sox "$wine"; do
   command -v "$needed" >/dev/null || skip "$needed is not installed"
 done
-linux_programs=("$linux_build/instlist/instlist" "$linux_build/tools/vgi2qfm"
-                "$linux_build/tools/tfi2qfm" "$linux_build/tools/pcm2qsm")
+linux_programs=("$linux_build/instlist/instlist" "$linux_build/sound/vgi2qfm"
+                "$linux_build/sound/tfi2qfm" "$linux_build/sound/pcm2qsm")
 for program in "${linux_programs[@]}"; do
   [[ -x $program ]] || skip "no Linux program $program to compare with (QUAVI_LINUX_BUILD_DIR)"
 done

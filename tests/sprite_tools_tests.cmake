@@ -3,7 +3,7 @@ if(TARGET png2cells)
   add_executable(sprite_tools_cli_tests ${CMAKE_CURRENT_LIST_DIR}/sprite_tools_test.cpp)
   # png_file makes the test PNGs and reads the pictures back.
   target_link_libraries(sprite_tools_cli_tests PRIVATE
-    cell_pictures program_run GTest::gtest_main)
+    cell_pictures test_support GTest::gtest_main)
   target_compile_definitions(sprite_tools_cli_tests PRIVATE
     PNG2CELLS_EXE="$<TARGET_FILE:png2cells>"
     CELLS2PNG_EXE="$<TARGET_FILE:cells2png>"

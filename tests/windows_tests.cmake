@@ -6,7 +6,7 @@ if(WIN32)
   add_executable(windows_echo_converter ${CMAKE_CURRENT_LIST_DIR}/windows_echo_converter.cpp)
 
   add_executable(instlist_windows_tests ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
-  target_link_libraries(instlist_windows_tests PRIVATE program_run GTest::gtest_main)
+  target_link_libraries(instlist_windows_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(instlist_windows_tests PRIVATE
     INSTLIST_EXE="$<TARGET_FILE:instlist>"
     ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>")
@@ -17,7 +17,7 @@ if(WIN32)
 
   # Under Wine the locale picks the ANSI code page: ja_JP gives 932.
   add_executable(instlist_windows_dbcs_tests ${CMAKE_CURRENT_LIST_DIR}/windows_dbcs_test.cpp)
-  target_link_libraries(instlist_windows_dbcs_tests PRIVATE program_run GTest::gtest_main)
+  target_link_libraries(instlist_windows_dbcs_tests PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(instlist_windows_dbcs_tests PRIVATE
     INSTLIST_EXE="$<TARGET_FILE:instlist>"
     ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>")

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cell_image.h"
-#include "converter_io.h"
+#include "messages.h"
 #include "png_file.h"
 
 namespace {
@@ -83,7 +83,7 @@ void Draw(png_file::IndexedPng* sheet, int left, const Shape& shape,
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    converter_io::ReportUsage("draw_sprite_sheet OUT.png");
+    common::ReportUsage("draw_sprite_sheet OUT.png");
     return 2;
   }
   png_file::IndexedPng sheet;
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
   std::string why;
   if (!png_file::WritePngFile(argv[1], sheet, &why)) {
-    converter_io::ReportFailure("draw_sprite_sheet", {argv[1], why});
+    common::ReportFailure("draw_sprite_sheet", {argv[1], why});
     return 1;
   }
   return 0;

@@ -6,8 +6,8 @@ FUZZ_TARGETS=(
   "instlist/list_reader_fuzz:40000"
   "instlist/list_fields_fuzz:30000"
   "instlist/command_line_fuzz:25000"
-  "tools/fm_instrument_fuzz:60000"
-  "tools/sample_fuzz:4000"
+  "sound/fm_instrument_fuzz:60000"
+  "sound/sample_fuzz:4000"
   "celltranspose/transpose_stream_fuzz:25000"
 )
 FUZZ_BUILD=build/fuzz

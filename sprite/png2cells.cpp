@@ -5,7 +5,9 @@
 
 #include "cell_command_line.h"
 #include "cell_image.h"
-#include "converter_io.h"
+#include "messages.h"
+#include "output_file.h"
+#include "process.h"
 #include "png_file.h"
 
 namespace {
@@ -13,18 +15,18 @@ namespace {
 constexpr const char* kProgram = "png2cells";
 
 int Fail(const std::string& file, const std::string& what) {
-  converter_io::ReportFailure(kProgram, {file, what});
+  common::ReportFailure(kProgram, {file, what});
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  converter_io::PrepareProcess();
+  common::PrepareProcess();
   cell_command_line::CommandLine line;
   if (!cell_command_line::Parse(argc, argv, false, &line) ||
       line.operands.size() != 2) {
-    converter_io::ReportUsage("png2cells [--sprites] IN.png OUT.bin");
+    common::ReportUsage("png2cells [--sprites] IN.png OUT.bin");
     return 2;
   }
   const std::string& input = line.operands[0];
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   std::string cells;
   why = cell_image::CutIntoCells(png.image, line.sprites, &cells);
   if (!why.empty()) return Fail(input, why);
-  if (!converter_io::WriteWholeOutput(output, cells, &why)) {
+  if (!common::WriteWholeOutput(output, cells, &why)) {
     return Fail(output, why);
   }
   return 0;

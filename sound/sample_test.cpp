@@ -54,7 +54,7 @@ TEST(Sample, ConvertedFileIsHeaderSamplesAndPadToEvenLength) {
     const std::string in = (dir.path() / "in.raw").string();
     const std::string out = (dir.path() / "out.qsm").string();
     dir.Write("in.raw", c.samples);
-    converter_io::Failure failure;
+    common::Failure failure;
     ASSERT_TRUE(ConvertSampleFile(in, out, c.rate, kMaxSampleCount, &failure))
         << failure.what;
     EXPECT_EQ(dir.Read("out.qsm"), c.expected) << c.samples.size();
@@ -67,7 +67,7 @@ TEST(Sample, LargeInputIsCopiedAcrossChunks) {
   std::string samples;
   for (int i = 0; i < 200001; ++i) samples.push_back(static_cast<char>(i * 7));
   dir.Write("in.raw", samples);
-  converter_io::Failure failure;
+  common::Failure failure;
   ASSERT_TRUE(ConvertSampleFile((dir.path() / "in.raw").string(),
                                 (dir.path() / "out.qsm").string(), 0,
                                 kMaxSampleCount, &failure));
@@ -79,7 +79,7 @@ TEST(Sample, TooManySamplesLeaveNoOutputBehind) {
   dir.Write("in.raw", "12345");
   const std::string in = (dir.path() / "in.raw").string();
   const std::string out = (dir.path() / "out.qsm").string();
-  converter_io::Failure failure;
+  common::Failure failure;
   EXPECT_FALSE(ConvertSampleFile(in, out, 0, 4, &failure));
   EXPECT_EQ(failure.file, in);
   EXPECT_EQ(failure.what, "holds more than 4 samples, the most a QSM file can count");
@@ -111,7 +111,7 @@ TEST(Sample, UnreadableInputOrUncreatableOutputNamesThatFile) {
        (dir.path() / "nodir" / "o.qsm").string(), "cannot create"},
   };
   for (const Case& c : cases) {
-    converter_io::Failure failure;
+    common::Failure failure;
     EXPECT_FALSE(ConvertSampleFile(c.input, c.output, 0, kMaxSampleCount, &failure));
     EXPECT_EQ(failure.file, c.file);
     EXPECT_EQ(failure.what.substr(0, c.what.size()), c.what) << failure.what;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace converter_io {
+namespace common {
 
 namespace {
 
@@ -54,4 +54,15 @@ void DiscardOutput(OutputFile* out) {
   out->tempPath.clear();
 }
 
-}  // namespace converter_io
+bool WriteWholeOutput(const std::string& path, const std::string& bytes,
+                      std::string* why) {
+  OutputFile out;
+  if (!CreateOutput(path, &out, why)) return false;
+  if (!WriteOutput(&out, bytes.data(), bytes.size(), why)) {
+    DiscardOutput(&out);
+    return false;
+  }
+  return CommitOutput(&out, why);
+}
+
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "converter_io.h"
+#include "messages.h"
 
 namespace sample {
 
@@ -34,6 +34,6 @@ std::string Padding(std::uint64_t count);
 // the file and what is wrong.
 bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
-                       converter_io::Failure* failure);
+                       common::Failure* failure);
 
 }  // namespace sample

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "converter_io.h"
+#include "messages.h"
+#include "process.h"
 #include "sample.h"
 
 namespace {
@@ -11,24 +12,24 @@ constexpr const char* kProgram = "pcm2qsm";
 }
 
 int main(int argc, char** argv) {
-  converter_io::PrepareProcess();
+  common::PrepareProcess();
   if (argc != 3 && argc != 4) {
-    converter_io::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
+    common::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
     return 2;
   }
   const std::string input = argv[1];
   const std::string output = argv[2];
   std::uint16_t rate = 0;
   if (argc == 4 && !sample::ParseRate(argv[3], &rate)) {
-    converter_io::ReportFailure(
+    common::ReportFailure(
         kProgram, {input, "rate \"" + std::string(argv[3]) +
                               "\" is not a whole number from 1 to 65535"});
     return 1;
   }
-  converter_io::Failure failure;
+  common::Failure failure;
   if (!sample::ConvertSampleFile(input, output, rate, sample::kMaxSampleCount,
                                  &failure)) {
-    converter_io::ReportFailure(kProgram, failure);
+    common::ReportFailure(kProgram, failure);
     return 1;
   }
   return 0;

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::remove(output.c_str());
 
-  converter_io::Failure failure;
+  common::Failure failure;
   const bool converted =
       sample::ConvertSampleFile(input, output, rate, limit, &failure);
   if (rest.size() > limit) {

@@ -12,7 +12,7 @@
 
 #include "output_file.h"
 
-namespace converter_io {
+namespace common {
 
 namespace {
 
@@ -183,4 +183,4 @@ void RemoveTempFile(const std::string& tempPath) {
   errno = savedErrno;
 }
 
-}  // namespace converter_io
+}  // namespace common

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "converter_io.h"
+#include "file_read.h"
+#include "output_file.h"
 
 namespace png_file {
 
@@ -221,14 +222,14 @@ std::string Encode(const IndexedPng& png, const EncodeOptions& options,
 
 bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
                   std::string* bytes, std::string* why) {
-  switch (converter_io::ReadInput(path, maxBytes, bytes, why)) {
-    case converter_io::ReadResult::kOk:
+  switch (common::ReadInput(path, maxBytes, bytes, why)) {
+    case common::ReadResult::kOk:
       return true;
-    case converter_io::ReadResult::kTooLong:
+    case common::ReadResult::kTooLong:
       *why = "is longer than " + std::to_string(maxBytes) +
              " bytes, more than this tool reads";
       return false;
-    case converter_io::ReadResult::kFailed:
+    case common::ReadResult::kFailed:
       break;
   }
   return false;
@@ -245,7 +246,7 @@ bool WritePngFile(const std::string& path, const IndexedPng& png,
                   std::string* why) {
   std::string bytes;
   *why = Encode(png, EncodeOptions{}, &bytes);
-  return why->empty() && converter_io::WriteWholeOutput(path, bytes, why);
+  return why->empty() && common::WriteWholeOutput(path, bytes, why);
 }
 
 }  // namespace png_file

@@ -7,7 +7,8 @@
 
 #include "cell_command_line.h"
 #include "cell_image.h"
-#include "converter_io.h"
+#include "messages.h"
+#include "process.h"
 #include "png_file.h"
 
 namespace {
@@ -18,18 +19,18 @@ constexpr std::size_t kMaxPerRow = 1024;
 constexpr std::uint64_t kMaxCellBytes = std::uint64_t{16} << 20;
 
 int Fail(const std::string& file, const std::string& what) {
-  converter_io::ReportFailure(kProgram, {file, what});
+  common::ReportFailure(kProgram, {file, what});
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  converter_io::PrepareProcess();
+  common::PrepareProcess();
   cell_command_line::CommandLine line;
   if (!cell_command_line::Parse(argc, argv, true, &line) ||
       line.operands.size() < 2 || line.operands.size() > 3) {
-    converter_io::ReportUsage(
+    common::ReportUsage(
         "cells2png [--sprites] [--grid] [--palette FILE.png] IN.bin OUT.png "
         "[PER_ROW]");
     return 2;

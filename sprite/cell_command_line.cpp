@@ -1,6 +1,6 @@
 #include "cell_command_line.h"
 
-#include "converter_io.h"
+#include "whole_number.h"
 
 namespace cell_command_line {
 
@@ -28,7 +28,7 @@ bool Parse(int argc, char** argv, bool pictureOptions, CommandLine* line) {
 
 bool ParseCount(const std::string& text, std::size_t max, std::size_t* count) {
   std::uint64_t value = 0;
-  if (!converter_io::ParseWholeNumber(text, max, &value)) return false;
+  if (!common::ParseWholeNumber(text, max, &value)) return false;
   *count = static_cast<std::size_t>(value);
   return true;
 }

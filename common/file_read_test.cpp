@@ -1,15 +1,15 @@
-#include "converter_io.h"
+#include "file_read.h"
 
 #include <gtest/gtest.h>
 
 #include "program_run.h"
 
-namespace converter_io {
+namespace common {
 namespace {
 
 using testing_support::TempDir;
 
-TEST(ConverterIo, ReadInputStopsPastTheLimit) {
+TEST(FileRead, ReadInputStopsPastTheLimit) {
   TempDir dir;
   dir.Write("five", "12345");
   const std::string path = (dir.path() / "five").string();
@@ -19,7 +19,7 @@ TEST(ConverterIo, ReadInputStopsPastTheLimit) {
   EXPECT_EQ(ReadInput(path, 4, &bytes, &why), ReadResult::kTooLong);
 }
 
-TEST(ConverterIo, ReadInputFailsWithTheReason) {
+TEST(FileRead, ReadInputFailsWithTheReason) {
   TempDir dir;
   dir.Write("folder/x", "");
   std::string bytes, why;
@@ -36,22 +36,5 @@ TEST(ConverterIo, ReadInputFailsWithTheReason) {
 #endif
 }
 
-TEST(ConverterIo, PrintableEscapesControlBytesOnly) {
-  const struct {
-    std::string text, shown;
-  } kCases[] = {
-      {"plain name.qsm", "plain name.qsm"},
-      {"80\n00", "80\\n00"},
-      {"a\r\n", "a\\r\\n"},
-      {"tab\there", "tab\\there"},
-      {std::string("nul\0byte", 8), "nul\\x00byte"},
-      {"\x1B[31m\x7F", "\\x1B[31m\\x7F"},
-      // Backslashes, quote marks and bytes of other characters stay.
-      {"snd\\out\\\"x\".qfm", "snd\\out\\\"x\".qfm"},
-      {"\x83\x5C\xC3\xA9", "\x83\x5C\xC3\xA9"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(Printable(c.text), c.shown);
-}
-
 }  // namespace
-}  // namespace converter_io
+}  // namespace common

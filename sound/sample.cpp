@@ -4,7 +4,10 @@
 #include <fstream>
 #include <vector>
 
-#include "converter_io.h"
+#include "file_read.h"
+#include "messages.h"
+#include "output_file.h"
+#include "whole_number.h"
 
 namespace sample {
 
@@ -19,14 +22,14 @@ void AppendBigEndian(std::string* bytes, std::uint32_t value, int size) {
   }
 }
 
-bool Fail(converter_io::Failure* failure, const std::string& file,
+bool Fail(common::Failure* failure, const std::string& file,
           const std::string& what) {
-  *failure = converter_io::Failure{file, what};
+  *failure = common::Failure{file, what};
   return false;
 }
 
 std::string WithReason(const std::string& what) {
-  const std::string reason = converter_io::SystemErrorText();
+  const std::string reason = common::SystemErrorText();
   return reason.empty() ? what : what + ": " + reason;
 }
 
@@ -49,10 +52,10 @@ bool MeasureSize(std::ifstream& in, std::uint64_t* size) {
   return true;
 }
 
-bool WriteOrFail(converter_io::OutputFile* out, const std::string& bytes,
-                 const std::string& output, converter_io::Failure* failure) {
+bool WriteOrFail(common::OutputFile* out, const std::string& bytes,
+                 const std::string& output, common::Failure* failure) {
   std::string why;
-  if (converter_io::WriteOutput(out, bytes.data(), bytes.size(), &why)) {
+  if (common::WriteOutput(out, bytes.data(), bytes.size(), &why)) {
     return true;
   }
   return Fail(failure, output, why);
@@ -61,8 +64,8 @@ bool WriteOrFail(converter_io::OutputFile* out, const std::string& bytes,
 // Copies the `count` samples of `in` into `out`, in chunks; fails when the
 // input turns out to hold another number of samples than measured.
 bool CopySamples(std::ifstream& in, const std::string& input,
-                 std::uint64_t count, converter_io::OutputFile* out,
-                 const std::string& output, converter_io::Failure* failure) {
+                 std::uint64_t count, common::OutputFile* out,
+                 const std::string& output, common::Failure* failure) {
   const std::string changed =
       "changed size while being read (" + std::to_string(count) +
       " bytes when opened)";
@@ -76,7 +79,7 @@ bool CopySamples(std::ifstream& in, const std::string& input,
     if (got > count - copied) return Fail(failure, input, changed);
     copied += got;
     std::string why;
-    if (!converter_io::WriteOutput(out, chunk.data(),
+    if (!common::WriteOutput(out, chunk.data(),
                                    static_cast<std::size_t>(got), &why)) {
       return Fail(failure, output, why);
     }
@@ -90,7 +93,7 @@ bool CopySamples(std::ifstream& in, const std::string& input,
 
 bool ParseRate(const std::string& text, std::uint16_t* rate) {
   std::uint64_t value = 0;
-  if (!converter_io::ParseWholeNumber(text, kMaxRate, &value)) return false;
+  if (!common::ParseWholeNumber(text, kMaxRate, &value)) return false;
   *rate = static_cast<std::uint16_t>(value);
   return true;
 }
@@ -108,7 +111,7 @@ std::string Padding(std::uint64_t count) {
 
 bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
-                       converter_io::Failure* failure) {
+                       common::Failure* failure) {
   errno = 0;
   std::ifstream in(input, std::ios::binary);
   if (!in) return Fail(failure, input, WithReason("cannot open"));
@@ -122,12 +125,12 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   const bool streamed = MeasureSize(in, &count);
   if (!streamed) {
     std::string why;
-    switch (converter_io::ReadStream(in, maxCount, &held, &why)) {
-      case converter_io::ReadResult::kOk:
+    switch (common::ReadStream(in, maxCount, &held, &why)) {
+      case common::ReadResult::kOk:
         break;
-      case converter_io::ReadResult::kTooLong:
+      case common::ReadResult::kTooLong:
         return Fail(failure, input, TooManySamples(maxCount));
-      case converter_io::ReadResult::kFailed:
+      case common::ReadResult::kFailed:
         return Fail(failure, input, why);
     }
     count = held.size();
@@ -141,25 +144,25 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
     if (count > maxCount) return Fail(failure, input, TooManySamples(maxCount));
   }
 
-  converter_io::OutputFile out;
+  common::OutputFile out;
   std::string why;
-  if (!converter_io::CreateOutput(output, &out, &why)) {
+  if (!common::CreateOutput(output, &out, &why)) {
     return Fail(failure, output, why);
   }
   const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
   const std::string padding = Padding(count);
-  converter_io::Failure copyFailure;
+  common::Failure copyFailure;
   const bool written =
       WriteOrFail(&out, header, output, &copyFailure) &&
       (streamed ? CopySamples(in, input, count, &out, output, &copyFailure)
                 : WriteOrFail(&out, held, output, &copyFailure)) &&
       WriteOrFail(&out, padding, output, &copyFailure);
   if (!written) {
-    converter_io::DiscardOutput(&out);
+    common::DiscardOutput(&out);
     *failure = copyFailure;
     return false;
   }
-  if (!converter_io::CommitOutput(&out, &why)) return Fail(failure, output, why);
+  if (!common::CommitOutput(&out, &why)) return Fail(failure, output, why);
   return true;
 }
 

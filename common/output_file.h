@@ -1,4 +1,4 @@
-// An output of a converter that appears whole or not at all.
+// An output that appears whole or not at all.
 //
 // A regular file (or a name not taken yet) is written under a fresh
 // temporary name in the same directory, created exclusively, and renamed over
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-namespace converter_io {
+namespace common {
 
 struct OutputFile {
   std::string target;    // the name finally written, links followed
@@ -56,4 +56,9 @@ void RemoveTempFile(const std::string& tempPath);
 // file is created exclusively, so a name that is taken is simply skipped.
 std::string TempPathCandidate(const std::string& target);
 
-}  // namespace converter_io
+// Writes `bytes` as the whole output at `path`, as above. On failure an
+// earlier file is left as it was.
+bool WriteWholeOutput(const std::string& path, const std::string& bytes,
+                      std::string* why);
+
+}  // namespace common

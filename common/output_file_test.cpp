@@ -11,10 +11,10 @@
 #include <unistd.h>
 #endif
 
-#include "converter_io.h"
+#include "output_file.h"
 #include "program_run.h"
 
-namespace converter_io {
+namespace common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,4 +164,4 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
 #endif
 
 }  // namespace
-}  // namespace converter_io
+}  // namespace common

@@ -5,7 +5,7 @@
 
 #include "output_file.h"
 
-namespace converter_io {
+namespace common {
 
 namespace {
 
@@ -130,4 +130,4 @@ void RemoveTempFile(const std::string& tempPath) {
   SetLastError(savedError);
 }
 
-}  // namespace converter_io
+}  // namespace common

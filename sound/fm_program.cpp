@@ -2,18 +2,21 @@
 
 #include <string>
 
-#include "converter_io.h"
+#include "file_read.h"
+#include "messages.h"
+#include "output_file.h"
+#include "process.h"
 
 namespace fm_program {
 
-using converter_io::Failure;
+using common::Failure;
 
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
-  converter_io::PrepareProcess();
+  common::PrepareProcess();
   if (argc != 3) {
     const std::string usage = std::string(program) + " INPUT OUTPUT";
-    converter_io::ReportUsage(usage.c_str());
+    common::ReportUsage(usage.c_str());
     return 2;
   }
   const std::string input = argv[1];
@@ -22,19 +25,19 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
 
   std::string bytes;
   std::string why;
-  switch (converter_io::ReadInput(input, size, &bytes, &why)) {
-    case converter_io::ReadResult::kOk:
+  switch (common::ReadInput(input, size, &bytes, &why)) {
+    case common::ReadResult::kOk:
       break;
-    case converter_io::ReadResult::kTooLong:
-      converter_io::ReportFailure(
+    case common::ReadResult::kTooLong:
+      common::ReportFailure(
           program, Failure{input, "is longer than " + std::to_string(size) +
                                       " bytes, a " +
                                       fm_instrument::FormatName(format) +
                                       " instrument is exactly " +
                                       std::to_string(size) + " bytes"});
       return 1;
-    case converter_io::ReadResult::kFailed:
-      converter_io::ReportFailure(program, Failure{input, why});
+    case common::ReadResult::kFailed:
+      common::ReportFailure(program, Failure{input, why});
       return 1;
   }
 
@@ -42,12 +45,12 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   const std::string error =
       fm_instrument::ParseInstrument(bytes, format, &instrument);
   if (!error.empty()) {
-    converter_io::ReportFailure(program, Failure{input, error});
+    common::ReportFailure(program, Failure{input, error});
     return 1;
   }
-  if (!converter_io::WriteWholeOutput(output, fm_instrument::PackQfm(instrument),
+  if (!common::WriteWholeOutput(output, fm_instrument::PackQfm(instrument),
                                       &why)) {
-    converter_io::ReportFailure(program, Failure{output, why});
+    common::ReportFailure(program, Failure{output, why});
     return 1;
   }
   return 0;

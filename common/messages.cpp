@@ -1,0 +1,67 @@
+#include "messages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace common {
+
+namespace {
+
+// Error lines end in a plain LF on every platform, as build scripts and
+// their logs see them elsewhere.
+void UseBinaryStderr() {
+#ifdef _WIN32
+  std::fflush(stderr);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+}  // namespace
+
+std::string Printable(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
+
+void ReportFailure(const char* program, const Failure& failure) {
+  UseBinaryStderr();
+  std::cerr << program << ": " << Printable(failure.file) << ": "
+            << Printable(failure.what) << '\n';
+  std::cerr.flush();
+}
+
+void ReportUsage(const char* usage) {
+  UseBinaryStderr();
+  std::cerr << "usage: " << usage << '\n';
+  std::cerr.flush();
+}
+
+std::string SystemErrorText() {
+  return errno == 0 ? std::string() : std::string(std::strerror(errno));
+}
+
+}  // namespace common

@@ -1,0 +1,30 @@
+// One-line error reports on standard error, shared by every program:
+// "program: what failed: why", with control bytes escaped so a line stays one
+// line and shows what a name or value really holds.
+#pragma once
+
+#include <string>
+
+namespace common {
+
+// What went wrong and with which file: reported as "program: file: what".
+struct Failure {
+  std::string file;
+  std::string what;
+};
+
+// `text` with every control byte (below 32, and 127) written as an escape:
+// \n, \r, \t, or \xNN. Other bytes stay as they are.
+std::string Printable(const std::string& text);
+
+// Prints "program: file: what" as one line on standard error, with the
+// bytes of `file` and `what` shown by Printable.
+void ReportFailure(const char* program, const Failure& failure);
+
+// Prints "usage: <usage>" as one line on standard error.
+void ReportUsage(const char* usage);
+
+// The reason of the last failed C library call, or "" when it left none.
+std::string SystemErrorText();
+
+}  // namespace common
