@@ -50,7 +50,7 @@ bool CommitOutput(OutputFile* out, std::string* why) {
 void DiscardOutput(OutputFile* out) {
   std::string ignored;  // the data is dropped anyway
   if (out->handle != -1) CloseOutputHandle(out, &ignored);
-  if (!out->tempPath.empty()) RemoveTempFile(out->tempPath);
+  if (!out->tempPath.empty()) RemoveTempFile(out->tempPath, out->guard);
   out->tempPath.clear();
 }
 

@@ -21,6 +21,7 @@ struct OutputFile {
   std::string target;    // the name finally written, links followed
   std::string tempPath;  // "" when the target is written directly
   std::intptr_t handle = -1;  // a descriptor on POSIX, a HANDLE on Windows
+  int guard = -1;        // the temporary file's slot in GuardTempFile
 };
 
 // Opens `path` for writing as above. On POSIX it also sets SIGXFSZ and
@@ -49,7 +50,7 @@ bool CloseOutputHandle(OutputFile* out, std::string* why);
 // reason".
 bool MoveIntoPlace(const OutputFile& out, std::string* why);
 // Removes a temporary file, keeping the reason of an earlier failure.
-void RemoveTempFile(const std::string& tempPath);
+void RemoveTempFile(const std::string& tempPath, int guard);
 
 // A name for the temporary file of `target`, beside it: the target's name
 // with a random part and ".part" added. Each call gives another one; the

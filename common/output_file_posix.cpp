@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "process.h"
 
 namespace common {
 
@@ -68,35 +69,6 @@ bool FindTarget(const std::string& path, std::string* target, bool* exists,
   return Fail(why, "cannot create");
 }
 
-// The temporary file being written, for a signal that ends the run to
-// remove. Set only while the name is not being changed.
-std::string pendingTemp;
-volatile std::sig_atomic_t havePendingTemp = 0;
-
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
-
-void RemovePendingTempAndEnd(int signal) {
-  if (havePendingTemp) unlink(pendingTemp.c_str());
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// Removes the temporary file when the run is ended by a signal; a signal
-// that was ignored stays ignored.
-void GuardTemp(const std::string& tempPath) {
-  havePendingTemp = 0;
-  pendingTemp = tempPath;
-  havePendingTemp = 1;
-  for (int signal : kEndingSignals) {
-    struct sigaction now;
-    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
-      std::signal(signal, RemovePendingTempAndEnd);
-    }
-  }
-}
-
-void UnguardTemp() { havePendingTemp = 0; }
-
 bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
                 std::string* why) {
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
@@ -107,7 +79,7 @@ bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
     if (fd >= 0) {
       out->tempPath = candidate;
       out->handle = fd;
-      GuardTemp(candidate);
+      out->guard = GuardTempFile(candidate);
       return true;
     }
     if (errno != EEXIST) return Fail(why, "cannot create");
@@ -172,14 +144,14 @@ bool MoveIntoPlace(const OutputFile& out, std::string* why) {
   if (rename(out.tempPath.c_str(), out.target.c_str()) != 0) {
     return Fail(why, "cannot replace");
   }
-  UnguardTemp();
+  UnguardTempFile(out.guard);
   return true;
 }
 
-void RemoveTempFile(const std::string& tempPath) {
+void RemoveTempFile(const std::string& tempPath, int guard) {
   const int savedErrno = errno;
   unlink(tempPath.c_str());
-  UnguardTemp();
+  UnguardTempFile(guard);
   errno = savedErrno;
 }
 

@@ -124,7 +124,7 @@ bool MoveIntoPlace(const OutputFile& out, std::string* why) {
          Fail(why, "cannot replace");
 }
 
-void RemoveTempFile(const std::string& tempPath) {
+void RemoveTempFile(const std::string& tempPath, int) {
   const DWORD savedError = GetLastError();
   DeleteFileA(tempPath.c_str());
   SetLastError(savedError);
