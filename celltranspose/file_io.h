@@ -21,13 +21,6 @@ struct File {
 // pipe, a FIFO, a device): its end is where reading it ends.
 constexpr std::uint64_t kSizeUnknown = UINT64_MAX;
 
-// Prepares the process before any file is opened: standard input, output
-// and error that arrived closed are opened on the null device (so no file
-// of the run lands on descriptor 2 and receives an error line), and a
-// closed pipe or a file-size limit makes a write fail with its reason
-// instead of ending the program by a signal. Nothing to do on Windows.
-void PrepareProcess();
-
 // Opens an existing file read-only, positioned at its start, and measures
 // its size (kSizeUnknown when it is not a regular file). Never creates or
 // changes anything; a directory is refused.

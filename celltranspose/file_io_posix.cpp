@@ -3,7 +3,6 @@
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,14 +47,6 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
   *size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size)
                                 : kSizeUnknown;
   return true;
-}
-
-void PrepareProcess() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
-  }
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {

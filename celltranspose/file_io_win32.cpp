@@ -4,29 +4,14 @@
 #include <windows.h>
 
 #include "file_io.h"
+#include "system_error.h"
 
 namespace file_io {
 
 namespace {
 
 bool Fail(std::string* why, DWORD code) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) {
-    *why = "system error " + std::to_string(code);
-  } else {
-    *why = std::string(text, length);
-    LocalFree(text);
-    // The system's text ends in ".\r\n"; the message is one line.
-    while (!why->empty() &&
-           (why->back() == '\n' || why->back() == '\r' || why->back() == '.' ||
-            why->back() == ' ')) {
-      why->pop_back();
-    }
-  }
+  *why = common::WindowsErrorText(code);
   return false;
 }
 
@@ -100,8 +85,6 @@ bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
   }
   return true;
 }
-
-void PrepareProcess() {}
 
 bool Close(File* file, std::string* why) {
   if (file->handle == -1) return true;

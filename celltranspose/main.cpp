@@ -8,25 +8,21 @@
 // Exit status: 0 success, 1 a file could not be opened, read or written,
 // 2 wrong command line.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "file_io.h"
+#include "messages.h"
+#include "process.h"
 #include "transpose_stream.h"
 
 namespace {
 
+constexpr const char* kProgram = "celltranspose";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int Report(const std::string& whatFailed, const std::string& why) {
-  std::fprintf(stderr, "celltranspose: %s: %s\n", whatFailed.c_str(),
-               why.c_str());
+  common::ReportError(kProgram, whatFailed, why);
   return kExitFailure;
 }
 
@@ -35,13 +31,9 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  file_io::PrepareProcess();
-#ifdef _WIN32
-  // Error lines end in a plain LF, as on every other platform.
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  common::PrepareProcess(kProgram);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: celltranspose INPUT OUTPUT\n");
+    common::ReportUsage("celltranspose INPUT OUTPUT");
     return kExitUsage;
   }
   const std::string inputPath = argv[1];

@@ -47,11 +47,16 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-void ReportFailure(const char* program, const Failure& failure) {
+void ReportError(const char* program, const std::string& whatFailed,
+                 const std::string& why) {
   UseBinaryStderr();
-  std::cerr << program << ": " << Printable(failure.file) << ": "
-            << Printable(failure.what) << '\n';
+  std::cerr << program << ": " << Printable(whatFailed) << ": "
+            << Printable(why) << '\n';
   std::cerr.flush();
+}
+
+void ReportFailure(const char* program, const Failure& failure) {
+  ReportError(program, failure.file, failure.what);
 }
 
 void ReportUsage(const char* usage) {

@@ -17,8 +17,12 @@ struct Failure {
 // \n, \r, \t, or \xNN. Other bytes stay as they are.
 std::string Printable(const std::string& text);
 
-// Prints "program: file: what" as one line on standard error, with the
-// bytes of `file` and `what` shown by Printable.
+// Prints "program: what failed: why" as one line on standard error, with
+// the bytes of `whatFailed` and `why` shown by Printable.
+void ReportError(const char* program, const std::string& whatFailed,
+                 const std::string& why);
+
+// ReportError with the file as what failed: "program: file: what".
 void ReportFailure(const char* program, const Failure& failure);
 
 // Prints "usage: <usage>" as one line on standard error.

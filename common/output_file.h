@@ -24,10 +24,10 @@ struct OutputFile {
   int guard = -1;        // the temporary file's slot in GuardTempFile
 };
 
-// Opens `path` for writing as above. On POSIX it also sets SIGXFSZ and
-// SIGPIPE to be ignored, so an exceeded file size limit or a FIFO whose
-// reader went away is a failed write that is reported, not a death; and a
-// run ended by SIGHUP, SIGINT or SIGTERM removes the temporary file first.
+// Opens `path` for writing as above. The temporary file is guarded (see
+// common::GuardTempFile): a signal that ends the run removes it first.
+// common::PrepareProcess makes an exceeded file size limit or a FIFO whose
+// reader went away a failed write that is reported, not a death.
 bool CreateOutput(const std::string& path, OutputFile* out, std::string* why);
 
 // Appends `size` bytes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "path_parts.h"
 #include "process.h"
 
 namespace common {
@@ -23,12 +24,6 @@ constexpr int kMaxTempTries = 100;
 bool Fail(std::string* why, const char* what) {
   *why = std::string(what) + ": " + std::strerror(errno);
   return false;
-}
-
-// The directory part of `path` with its trailing '/', or "" for a bare name.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 bool ReadLink(const std::string& path, std::string* target) {
@@ -93,8 +88,6 @@ int Descriptor(const OutputFile& out) { return static_cast<int>(out.handle); }
 }  // namespace
 
 bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
   *out = OutputFile();
   bool exists = false;
   struct stat info;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include "output_file.h"
+#include "process.h"
+#include "system_error.h"
 
 namespace common {
 
@@ -12,24 +14,7 @@ namespace {
 constexpr int kMaxTempTries = 100;
 
 bool Fail(std::string* why, const char* what, DWORD code) {
-  std::string reason;
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) {
-    reason = "system error " + std::to_string(code);
-  } else {
-    reason.assign(text, length);
-    LocalFree(text);
-    // The system's text ends in ".\r\n"; the message is one line.
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.' || reason.back() == ' ')) {
-      reason.pop_back();
-    }
-  }
-  *why = std::string(what) + ": " + reason;
+  *why = std::string(what) + ": " + WindowsErrorText(code);
   return false;
 }
 
@@ -86,6 +71,7 @@ bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
     if (h != INVALID_HANDLE_VALUE) {
       out->tempPath = candidate;
       out->handle = reinterpret_cast<std::intptr_t>(h);
+      out->guard = GuardTempFile(candidate);
       return true;
     }
     const DWORD code = GetLastError();
@@ -119,14 +105,18 @@ bool CloseOutputHandle(OutputFile* out, std::string* why) {
 }
 
 bool MoveIntoPlace(const OutputFile& out, std::string* why) {
-  return MoveFileExA(out.tempPath.c_str(), out.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING) != 0 ||
-         Fail(why, "cannot replace");
+  if (!MoveFileExA(out.tempPath.c_str(), out.target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
+    return Fail(why, "cannot replace");
+  }
+  UnguardTempFile(out.guard);
+  return true;
 }
 
-void RemoveTempFile(const std::string& tempPath, int) {
+void RemoveTempFile(const std::string& tempPath, int guard) {
   const DWORD savedError = GetLastError();
   DeleteFileA(tempPath.c_str());
+  UnguardTempFile(guard);
   SetLastError(savedError);
 }
 

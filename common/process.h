@@ -1,23 +1,60 @@
 // Start-up preparation shared by every program, and the removal of
-// temporary files when a signal ends the run.
+// temporary files when a signal, a closed console or running out of memory
+// ends the run.
 #pragma once
 
 #include <string>
 
 namespace common {
 
-// Prepares a program before it opens any file: standard input, output and
-// error that arrived closed are opened on the null device, so no input or
-// output file lands on descriptor 2 and receives an error line. Nothing to
-// do on Windows.
-void PrepareProcess();
+// Prepares a program at the very start of main, before it opens any file:
+// - standard input, output and error that arrived closed are opened on the
+//   null device, so no file of the run lands on descriptor 2 and receives an
+//   error line;
+// - SIGPIPE and SIGXFSZ are ignored, so a reader that went away or a file
+//   size limit is a failed write that is reported, not a silent death;
+// - SIGCHLD ignored by whoever started the program is set back to its
+//   default, so started programs can be waited for;
+// - HUP, INT, QUIT, TERM, XCPU, ALRM, USR1 and USR2 (each unless it arrived
+//   ignored) first remove every guarded temporary file, then end the run by
+//   that same signal; on Windows Ctrl-C, Ctrl-Break and closing the console
+//   do the same;
+// - running out of memory anywhere is the one line "program: out of
+//   memory" on standard error and exit status 1, after the guarded
+//   temporary files are removed;
+// - on Windows standard output and error are in binary mode, so a written
+//   CR LF stays exactly CR LF and an error line ends in a plain LF.
+// When a closed standard stream cannot be opened, reports
+// "program: cannot start: why" and ends with exit status 1.
+void PrepareProcess(const char* program);
 
-// Temporary files that a signal ending the run removes first. GuardTempFile
-// registers `nativePath` (as the file system sees it) and returns a slot;
+// Temporary files that an ending signal removes first. GuardTempFile
+// registers `nativePath` (as the file system sees it) and returns its slot;
 // UnguardTempFile(slot) forgets it once the file is renamed into place or
-// removed. Safe to call from ordinary code at any time; the signal side only
-// reads what is fully registered.
+// removed. Several files can be guarded at once. A path too long for a slot,
+// or one more than the slots hold, is not guarded (slot -1, which
+// UnguardTempFile ignores).
 int GuardTempFile(const std::string& nativePath);
 void UnguardTempFile(int slot);
+
+#ifndef _WIN32
+// True when `signal` was ignored when the program started (before
+// PrepareProcess changed it): what a started program should inherit.
+bool IgnoredAtStart(int signal);
+#endif
+
+// The platform's part (process_posix.cpp, process_win32.cpp) and what it
+// shares with the registry in process.cpp.
+
+// Calls `remove` with the path of every guarded temporary file. Safe in a
+// signal handler and on another thread: no allocation, no lock.
+void ForEachGuardedTempFile(void (*remove)(const char* nativePath));
+
+// Removes every guarded temporary file; safe where ForEachGuardedTempFile is.
+void RemoveGuardedTempFiles();
+
+// The platform's start-up: the standard streams, the signals or console
+// events, and the console mode described at PrepareProcess.
+void PreparePlatform(const char* program);
 
 }  // namespace common

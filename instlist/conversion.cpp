@@ -1,8 +1,6 @@
 #include "conversion.h"
 
 #include <initializer_list>
-#include <algorithm>
-#include <iterator>
 
 #include "command_line.h"
 #include "platform.h"
@@ -194,6 +192,44 @@ void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
   WriteEntryLine(job);
 }
 
+void ConvertVgi(const LineJob& job) { ConvertFm(job, "tool\\vgi2qfm"); }
+void ConvertTfi(const LineJob& job) { ConvertFm(job, "tool\\tfi2qfm"); }
+
+void WriteNullInstrument(const LineJob& job) {
+  platform::WriteConsoleLine("NULL INSTRUMENT...");
+  job.pointerList->WriteLine(
+      pointer_list::EmptyEntryLine(job.state->lineIndex));
+}
+
+void CopyQsm(const LineJob& job) {
+  CopyReadyMade(job, "QSM File " + job.fields.sourcePath);
+}
+void CopyQps(const LineJob& job) {
+  CopyReadyMade(job, "QPS File " + job.fields.sourcePath);
+}
+void CopyQfm(const LineJob& job) {
+  CopyReadyMade(job, "QFM File " + InQuotes(InDir(job.state->outDir,
+                                                  job.fields.sourceName)));
+}
+
+// The kind words, each with the work of its lines: the only list of them.
+struct KindWord {
+  std::string_view word;
+  void (*handle)(const LineJob& job);
+};
+
+constexpr KindWord kKindWords[] = {
+    {"vgi", ConvertVgi}, {"nul", WriteNullInstrument}, {"wav", ConvertWav},
+    {"qsm", CopyQsm},    {"pcm", ConvertPcm},          {"tfi", ConvertTfi},
+    {"qps", CopyQps},    {"qfm", CopyQfm}};
+
+const KindWord* FindKind(std::string_view kind) {
+  for (const KindWord& known : kKindWords) {
+    if (known.word == kind) return &known;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string FmCommandLine(const std::string& program,
@@ -222,39 +258,15 @@ std::string PcmCommandLine(const std::string& inputArgument,
          RateTail(rate, variant, leadBytes);
 }
 
-bool IsKnownKind(std::string_view kind) {
-  static const std::string_view kKinds[] = {"vgi", "nul", "wav", "qsm",
-                                            "pcm", "tfi", "qps", "qfm"};
-  return std::find(std::begin(kKinds), std::end(kKinds), kind) !=
-         std::end(kKinds);
-}
+bool IsKnownKind(std::string_view kind) { return FindKind(kind) != nullptr; }
 
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
-  const LineJob job{state, line, fields, pointerList};
-  // The same kind words as IsKnownKind's.
-  const std::string_view kind = fields.kind;
-  if (kind == "vgi") {
-    ConvertFm(job, "tool\\vgi2qfm");
-  } else if (kind == "nul") {
-    platform::WriteConsoleLine("NULL INSTRUMENT...");
-    pointerList->WriteLine(pointer_list::EmptyEntryLine(state->lineIndex));
-  } else if (kind == "wav") {
-    ConvertWav(job);
-  } else if (kind == "qsm") {
-    CopyReadyMade(job, "QSM File " + fields.sourcePath);
-  } else if (kind == "pcm") {
-    ConvertPcm(job);
-  } else if (kind == "tfi") {
-    ConvertFm(job, "tool\\tfi2qfm");
-  } else if (kind == "qps") {
-    CopyReadyMade(job, "QPS File " + fields.sourcePath);
-  } else if (kind == "qfm") {
-    CopyReadyMade(job, "QFM File " + InQuotes(InDir(state->outDir,
-                                                    fields.sourceName)));
-  }
   // Any other kind, the empty one included, is passed over in silence.
+  if (const KindWord* known = FindKind(fields.kind)) {
+    known->handle(LineJob{state, line, fields, pointerList});
+  }
 }
 
 }  // namespace conversion

@@ -10,6 +10,7 @@
 #include "list_reader.h"
 #include "platform.h"
 #include "pointer_list.h"
+#include "process.h"
 #include "run_state.h"
 
 namespace {
@@ -26,13 +27,8 @@ void ShowUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string why;
-  if (!platform::PrepareProcess(&why)) {
-    std::fprintf(stderr, "instlist: cannot start: %s\n", why.c_str());
-    return 1;
-  }
+  common::PrepareProcess("instlist");
   std::setlocale(LC_CTYPE, "");
-  platform::InitConsole();
   platform::WriteConsoleLine("Simple quavi instrument list parser v1.1");
 
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -44,6 +40,7 @@ int main(int argc, char** argv) {
   RunState state = BuildRunState(args);
   platform::WriteConsoleLine(state.baseDir);
 
+  std::string why;
   if (!platform::MakeDirectory(state.outDir, &why)) {
     ReportFailure(&state, "cannot create output directory " + state.outDir,
                   why);

@@ -12,18 +12,6 @@
 
 namespace platform {
 
-// Makes the process fit for whatever it was started with, before it opens
-// any file: the standard streams 0, 1 and 2 open (on the null device when
-// they are closed), so no file opened later takes their place; a console
-// that went away gives write errors rather than ending the run (SIGPIPE
-// ignored); started programs can be waited for (SIGCHLD at its default).
-// Returns false with the reason in `why` when it cannot.
-bool PrepareProcess(std::string* why);
-
-// Prepares the console once at start-up: standard output in binary mode, so a
-// written CR LF stays exactly CR LF.
-void InitConsole();
-
 // Writes `line` and CR LF to standard output, collected in a buffer that goes
 // out in large pieces. A failed write drops the text; the run goes on.
 void WriteConsoleLine(const std::string& line);
@@ -63,6 +51,7 @@ struct OutputFile {
   FILE* file = nullptr;  // nullptr when none is open
   std::string tempPath;  // the new file; empty when writing directly
   std::string target;    // the file it replaces
+  int guard = -1;        // the new file's slot in common::GuardTempFile
 };
 
 // Opens `out` for the bytes meant for `path`. Returns false with the reason

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "path_parts.h"
 #include "platform.h"
+#include "process.h"
 
 extern char** environ;
 
@@ -43,13 +45,6 @@ bool CopyBytes(int in, FILE* out, std::string* why) {
   }
 }
 
-// The directory part of `path`, with its slash ("" for the current
-// directory).
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Where the bytes meant for `path` belong: `path` itself, or the file that a
 // symbolic link at `path` (through any further links) leads to, whether or
 // not that file exists yet.
@@ -69,7 +64,7 @@ bool FollowLinks(const std::string& path, std::string* target,
       return false;
     }
     const std::string link(buffer, static_cast<size_t>(length));
-    current = !link.empty() && link[0] == '/' ? link : DirectoryOf(current) + link;
+    current = !link.empty() && link[0] == '/' ? link : common::DirectoryOf(current) + link;
   }
   *why = ErrnoText(ELOOP);
   return false;
@@ -84,7 +79,7 @@ int CreateNewFileBeside(const std::string& target, int mode,
   static unsigned serial = 0;
   int out = -1;
   for (int attempt = 0; out < 0; ++attempt) {
-    *temp = DirectoryOf(target) + ".instlist-" + std::to_string(getpid()) +
+    *temp = common::DirectoryOf(target) + ".instlist-" + std::to_string(getpid()) +
             "-" + std::to_string(serial++) + ".tmp";
     out = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0 && (errno != EEXIST || attempt == 100)) {
@@ -101,30 +96,14 @@ int CreateNewFileBeside(const std::string& target, int mode,
   return out;
 }
 
-}  // namespace
-
-bool PrepareProcess(std::string* why) {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lower descriptors are open by now, so this one is the lowest free.
-    const int opened = open("/dev/null", O_RDWR);
-    if (opened != fd) {
-      *why = opened < 0 ? "cannot open /dev/null: " + ErrnoText(errno)
-                        : "cannot open a missing standard stream";
-      return false;
-    }
-  }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &action, nullptr);
-  action.sa_handler = SIG_DFL;
-  sigaction(SIGCHLD, &action, nullptr);
-  return true;
+// Removes the new file of `out`, if any, and forgets it.
+void RemoveTemp(OutputFile* out) {
+  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+  common::UnguardTempFile(out->guard);
+  out->guard = -1;
 }
 
-void InitConsole() {}
+}  // namespace
 
 // WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
@@ -192,11 +171,12 @@ bool CreateOutput(const std::string& path, OutputFile* out,
                              &out->tempPath, why);
   }
   if (fd < 0) return false;
+  if (!out->tempPath.empty()) out->guard = common::GuardTempFile(out->tempPath);
   out->file = fdopen(fd, "wb");
   if (out->file == nullptr) {
     *why = ErrnoText(errno);
     close(fd);
-    if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+    RemoveTemp(out);
     return false;
   }
   return true;
@@ -209,11 +189,12 @@ bool CommitOutput(OutputFile* out, std::string* why) {
     *why = ErrnoText(errno);
   } else if (out->tempPath.empty() ||
              rename(out->tempPath.c_str(), out->target.c_str()) == 0) {
+    common::UnguardTempFile(out->guard);
     return true;
   } else {
     *why = ErrnoText(errno);
   }
-  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+  RemoveTemp(out);
   return false;
 }
 
@@ -221,7 +202,7 @@ void DiscardOutput(OutputFile* out) {
   if (out->file == nullptr) return;
   std::fclose(out->file);
   out->file = nullptr;
-  if (!out->tempPath.empty()) unlink(out->tempPath.c_str());
+  RemoveTemp(out);
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,
@@ -292,15 +273,18 @@ RunResult RunProgram(const std::string& commandLine) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  // The program starts with the signal settings a program expects: SIGPIPE
-  // and SIGCHLD at their defaults whatever instlist made of them, nothing
-  // blocked.
+  // The program starts with the signal settings instlist was started with,
+  // except SIGPIPE and SIGCHLD at their defaults whatever they were, and
+  // nothing blocked. SIGXFSZ, which instlist ignores for itself, is handed
+  // on as it found it; the signals instlist catches are at their defaults
+  // in any started program.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGPIPE);
   sigaddset(&signals, SIGCHLD);
+  if (!common::IgnoredAtStart(SIGXFSZ)) sigaddset(&signals, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);

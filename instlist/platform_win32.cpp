@@ -2,7 +2,10 @@
 // the ANSI functions exactly as composed: no character-set conversion and no
 // separator mapping.
 #include "command_line.h"
+#include "path_parts.h"
 #include "platform.h"
+#include "process.h"
+#include "system_error.h"
 
 #include <conio.h>
 #include <fcntl.h>
@@ -18,32 +21,9 @@ namespace platform {
 
 namespace {
 
-// The text of a system error code, without the trailing line end and full
-// stop, so it fits at the end of a one-line message.
-std::string SystemErrorText(DWORD code) {
-  char* buffer = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length != 0 && buffer != nullptr) text.assign(buffer, length);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  if (text.empty()) text = "system error " + std::to_string(code);
-  return text;
-}
+using common::RuntimeErrorText;
 
-// Why a C runtime call failed: the system's own reason when the runtime's
-// underlying call left one, else the runtime's errno.
-std::string RuntimeErrorText(DWORD lastError, int savedErrno) {
-  if (lastError != 0) return SystemErrorText(lastError);
-  if (savedErrno != 0) return std::strerror(savedErrno);
-  return "unknown error";
-}
+std::string SystemErrorText(DWORD code) { return common::WindowsErrorText(code); }
 
 void SetWhy(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
@@ -102,13 +82,6 @@ bool CopyBytes(HANDLE in, FILE* out, std::string* why) {
   }
 }
 
-// The directory part of `path` with its separator ("" for the current
-// directory).
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t end = path.find_last_of("\\/:");
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
 // The path of the file that the link at `path` leads to, read from an open
 // handle of it.
 std::string FinalPath(HANDLE handle, const std::string& path) {
@@ -126,7 +99,7 @@ HANDLE CreateNewFileBeside(const std::string& target, std::string* temp,
                            std::string* why) {
   static unsigned serial = 0;
   for (int attempt = 0;; ++attempt) {
-    *temp = DirectoryOf(target) + ".instlist-" +
+    *temp = common::DirectoryOf(target) + ".instlist-" +
             std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(serial++) + ".tmp";
     HANDLE created = CreateFileA(temp->c_str(), GENERIC_WRITE, 0, nullptr,
@@ -230,20 +203,14 @@ std::string ProgramFile(const std::string& commandLine) {
   return program;
 }
 
-}  // namespace
-
-// A program started without one of its standard handles finds that slot of
-// the C runtime taken, never reused by a file opened later, and its started
-// programs get no handle there: nothing to prepare. SIGPIPE and SIGCHLD do not
-// exist here.
-bool PrepareProcess(std::string*) { return true; }
-
-// Standard error too: its one-line reports end in a plain LF, the same bytes
-// as on every other platform.
-void InitConsole() {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
+// Removes the new file of `out`, if any, and forgets it.
+void RemoveTemp(OutputFile* out) {
+  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+  common::UnguardTempFile(out->guard);
+  out->guard = -1;
 }
+
+}  // namespace
 
 // WriteConsoleLine and FlushConsole: console.cpp, the same on every platform.
 
@@ -309,6 +276,7 @@ bool CreateOutput(const std::string& path, OutputFile* out,
     handle = CreateNewFileBeside(out->target, &out->tempPath, why);
   }
   if (handle == INVALID_HANDLE_VALUE) return false;
+  if (!out->tempPath.empty()) out->guard = common::GuardTempFile(out->tempPath);
   errno = 0;
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                  _O_WRONLY | _O_BINARY);
@@ -317,7 +285,7 @@ bool CreateOutput(const std::string& path, OutputFile* out,
   if (out->file == nullptr) {
     SetWhy(why, RuntimeErrorText(0, errno));
     if (fd >= 0) _close(fd);
-    if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+    RemoveTemp(out);
     return false;
   }
   return true;
@@ -334,11 +302,12 @@ bool CommitOutput(OutputFile* out, std::string* why) {
   } else if (out->tempPath.empty() ||
              MoveFileExA(out->tempPath.c_str(), out->target.c_str(),
                          MOVEFILE_REPLACE_EXISTING)) {
+    common::UnguardTempFile(out->guard);
     return true;
   } else {
     SetWhy(why, SystemErrorText(GetLastError()));
   }
-  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+  RemoveTemp(out);
   return false;
 }
 
@@ -346,7 +315,7 @@ void DiscardOutput(OutputFile* out) {
   if (out->file == nullptr) return;
   std::fclose(out->file);
   out->file = nullptr;
-  if (!out->tempPath.empty()) DeleteFileA(out->tempPath.c_str());
+  RemoveTemp(out);
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,
@@ -461,11 +430,6 @@ RunResult RunProgram(const std::string& commandLine) {
   return result;
 }
 
-std::string LastErrorText() {
-  const DWORD lastError = GetLastError();
-  if (lastError != 0) return SystemErrorText(lastError);
-  if (errno != 0) return std::strerror(errno);
-  return "unknown error";
-}
+std::string LastErrorText() { return RuntimeErrorText(GetLastError(), errno); }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "run_state.h"
 
-#include <cstdio>
-
+#include "messages.h"
 #include "platform.h"
 
 bool IsUsageCall(const std::vector<std::string>& args) {
@@ -25,8 +24,6 @@ void ReportFailure(RunState* state, const std::string& what,
   // Standard output first, so the report follows the console lines that led
   // to it.
   platform::FlushConsole();
-  std::string message = "instlist: " + what + ": " + why + "\n";
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fflush(stderr);
+  common::ReportError("instlist", what, why);
   state->failed = true;
 }

@@ -33,7 +33,8 @@ bool IsUsageCall(const std::vector<std::string>& args);
 // is trimmed or normalised: an empty argument 3 puts outDir at the root.
 RunState BuildRunState(const std::vector<std::string>& args);
 
-// Reports a failure on standard error as "instlist: <what>: <why>" and marks
-// the run as failed. The run itself goes on.
+// Reports a failure on standard error as "instlist: <what>: <why>", control
+// bytes escaped (common::Printable), and marks the run as failed. The run
+// itself goes on.
 void ReportFailure(RunState* state, const std::string& what,
                    const std::string& why);

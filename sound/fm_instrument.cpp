@@ -22,23 +22,24 @@ constexpr OperatorField kOperatorFields[kOperatorBlockSize] = {
     {"SSG-EG", 15}};
 constexpr std::size_t kDecayRateByte = 5;
 
-std::string BadValue(std::size_t offset, const std::string& field, int value,
-                     const std::string& allowed) {
-  return "byte " + std::to_string(offset) + " (" + field + ") is " +
+bool BadValue(std::size_t offset, const std::string& field, int value,
+              const std::string& allowed, std::string* why) {
+  *why = "byte " + std::to_string(offset) + " (" + field + ") is " +
          std::to_string(value) + ", allowed " + allowed;
+  return false;
 }
 
 std::string Range(int max) { return "0-" + std::to_string(max); }
 
-// Checks one byte against 0..max; "" when it fits.
-std::string CheckRange(const std::string& bytes, std::size_t offset,
-                       const std::string& field, int max) {
+// Checks one byte against 0..max.
+bool CheckRange(const std::string& bytes, std::size_t offset,
+                const std::string& field, int max, std::string* why) {
   const int value = static_cast<std::uint8_t>(bytes[offset]);
-  return value <= max ? std::string() : BadValue(offset, field, value, Range(max));
+  return value <= max || BadValue(offset, field, value, Range(max), why);
 }
 
-std::string CheckOperatorBlock(const std::string& bytes, std::size_t start,
-                               int index) {
+bool CheckOperatorBlock(const std::string& bytes, std::size_t start, int index,
+                        std::string* why) {
   const std::string prefix = "operator " + std::to_string(index) + " ";
   for (std::size_t i = 0; i < kOperatorBlockSize; ++i) {
     const std::size_t offset = start + i;
@@ -46,14 +47,16 @@ std::string CheckOperatorBlock(const std::string& bytes, std::size_t start,
     if (i == kDecayRateByte) {
       const int value = static_cast<std::uint8_t>(bytes[offset]);
       if ((value & ~kAmBit) > kOperatorFields[i].max) {
-        return BadValue(offset, field, value, "0-31, or 128-159 with bit 7 (AM)");
+        return BadValue(offset, field, value,
+                        "0-31, or 128-159 with bit 7 (AM)", why);
       }
       continue;
     }
-    std::string error = CheckRange(bytes, offset, field, kOperatorFields[i].max);
-    if (!error.empty()) return error;
+    if (!CheckRange(bytes, offset, field, kOperatorFields[i].max, why)) {
+      return false;
+    }
   }
-  return "";
+  return true;
 }
 
 Operator ReadOperatorBlock(const std::string& bytes, std::size_t start) {
@@ -73,11 +76,13 @@ Operator ReadOperatorBlock(const std::string& bytes, std::size_t start) {
   return op;
 }
 
-std::string CheckLfoSensitivity(const std::string& bytes, std::size_t offset) {
+bool CheckLfoSensitivity(const std::string& bytes, std::size_t offset,
+                         std::string* why) {
   const int value = static_cast<std::uint8_t>(bytes[offset]);
-  if ((value & ~kLfoSensitivityBits) == 0) return "";
-  return BadValue(offset, "AMS and FMS", value,
-                  "AMS 0-3 in bits 4-5 and FMS 0-7 in bits 0-2, other bits 0");
+  return (value & ~kLfoSensitivityBits) == 0 ||
+         BadValue(offset, "AMS and FMS", value,
+                  "AMS 0-3 in bits 4-5 and FMS 0-7 in bits 0-2, other bits 0",
+                  why);
 }
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
@@ -92,25 +97,26 @@ const char* FormatName(SourceFormat format) {
   return format == SourceFormat::kTfi ? "TFI" : "VGI";
 }
 
-std::string ParseInstrument(const std::string& bytes, SourceFormat format,
-                            Instrument* instrument) {
+bool ParseInstrument(const std::string& bytes, SourceFormat format,
+                     Instrument* instrument, std::string* why) {
   const std::size_t size = SourceSize(format);
   if (bytes.size() != size) {
-    return "is " + std::to_string(bytes.size()) + " bytes, a " +
+    *why = "is " + std::to_string(bytes.size()) + " bytes, a " +
            FormatName(format) + " instrument is exactly " +
            std::to_string(size) + " bytes";
+    return false;
   }
-  std::string error = CheckRange(bytes, 0, "algorithm", 7);
-  if (error.empty()) error = CheckRange(bytes, 1, "feedback", 7);
-  std::size_t blocks = 2;
-  if (error.empty() && format == SourceFormat::kVgi) {
-    error = CheckLfoSensitivity(bytes, 2);
-    blocks = 3;
+  const std::size_t blocks = format == SourceFormat::kVgi ? 3 : 2;
+  if (!CheckRange(bytes, 0, "algorithm", 7, why) ||
+      !CheckRange(bytes, 1, "feedback", 7, why) ||
+      (format == SourceFormat::kVgi && !CheckLfoSensitivity(bytes, 2, why))) {
+    return false;
   }
-  for (int i = 0; error.empty() && i < kOperatorCount; ++i) {
-    error = CheckOperatorBlock(bytes, blocks + i * kOperatorBlockSize, i);
+  for (int i = 0; i < kOperatorCount; ++i) {
+    if (!CheckOperatorBlock(bytes, blocks + i * kOperatorBlockSize, i, why)) {
+      return false;
+    }
   }
-  if (!error.empty()) return error;
 
   instrument->algorithm = static_cast<std::uint8_t>(bytes[0]);
   instrument->feedback = static_cast<std::uint8_t>(bytes[1]);
@@ -120,7 +126,7 @@ std::string ParseInstrument(const std::string& bytes, SourceFormat format,
     instrument->operators[i] =
         ReadOperatorBlock(bytes, blocks + i * kOperatorBlockSize);
   }
-  return "";
+  return true;
 }
 
 std::uint8_t DetuneRegister(std::uint8_t detune) {

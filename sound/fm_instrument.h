@@ -43,11 +43,11 @@ struct Instrument {
 std::size_t SourceSize(SourceFormat format);
 const char* FormatName(SourceFormat format);
 
-// Reads and checks the whole source file. Returns "" on success, otherwise
-// what is wrong: the size, or the first bad field with its byte offset, its
-// value and the allowed range.
-std::string ParseInstrument(const std::string& bytes, SourceFormat format,
-                            Instrument* instrument);
+// Reads and checks the whole source file. Returns false with what is wrong
+// in `why`: the size, or the first bad field with its byte offset, its value
+// and the allowed range; `instrument` is then left as it was.
+bool ParseInstrument(const std::string& bytes, SourceFormat format,
+                     Instrument* instrument, std::string* why);
 
 // The chip's detune register value for the file's detune 0-6.
 std::uint8_t DetuneRegister(std::uint8_t detune);

@@ -76,11 +76,12 @@ void Check(const std::string& bytes, SourceFormat format) {
   const bool vgi = format == SourceFormat::kVgi;
   const size_t size = vgi ? 43 : 42;
   fm_instrument::Instrument instrument;
-  const std::string error =
-      fm_instrument::ParseInstrument(bytes, format, &instrument);
+  std::string error;
+  const bool parsed =
+      fm_instrument::ParseInstrument(bytes, format, &instrument, &error);
 
   if (bytes.size() != size) {
-    Require(!error.empty(), "a file of the wrong size is refused");
+    Require(!parsed, "a file of the wrong size is refused");
     Require(error.find("is " + std::to_string(bytes.size()) + " bytes") !=
                     std::string::npos &&
                 error.find("exactly " + std::to_string(size) + " bytes") !=
@@ -91,7 +92,7 @@ void Check(const std::string& bytes, SourceFormat format) {
   std::string range;
   const int bad = FirstBadByte(bytes, vgi, &range);
   if (bad >= 0) {
-    Require(!error.empty(), "a byte out of range is refused");
+    Require(!parsed, "a byte out of range is refused");
     Require(error.rfind("byte " + std::to_string(bad) + " (", 0) == 0,
             "the message names the first bad byte's offset");
     Require(error.find("allowed") != std::string::npos &&
@@ -100,7 +101,7 @@ void Check(const std::string& bytes, SourceFormat format) {
     Require(error.find('\n') == std::string::npos, "the message is one line");
     return;
   }
-  Require(error.empty(), "a file with every byte in range converts");
+  Require(parsed, "a file with every byte in range converts");
   const std::string qfm = fm_instrument::PackQfm(instrument);
   Require(qfm.size() == 30, "a QFM file is 30 bytes");
   Require(qfm == ExpectedQfm(bytes, vgi),

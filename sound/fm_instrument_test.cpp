@@ -60,9 +60,18 @@ const char kQfmRows[] =
 
 std::string Convert(const std::string& bytes, SourceFormat format) {
   Instrument instrument;
-  const std::string error = ParseInstrument(bytes, format, &instrument);
-  EXPECT_EQ(error, "");
+  std::string why;
+  EXPECT_TRUE(ParseInstrument(bytes, format, &instrument, &why)) << why;
   return PackQfm(instrument);
+}
+
+// Why ParseInstrument refuses `bytes`; "" (a failed expectation) when it
+// does not.
+std::string Refusal(const std::string& bytes, SourceFormat format) {
+  Instrument instrument;
+  std::string why;
+  EXPECT_FALSE(ParseInstrument(bytes, format, &instrument, &why));
+  return why;
 }
 
 TEST(FmInstrument, DetuneRegisterTable) {
@@ -102,9 +111,7 @@ TEST(FmInstrument, WrongSizeIsRejected) {
       {SourceFormat::kVgi, 44, "is 44 bytes, a VGI instrument is exactly 43 bytes"},
   };
   for (const Case& c : cases) {
-    Instrument instrument;
-    EXPECT_EQ(ParseInstrument(std::string(c.size, '\0'), c.format, &instrument),
-              c.message);
+    EXPECT_EQ(Refusal(std::string(c.size, '\0'), c.format), c.message);
   }
 }
 
@@ -147,8 +154,7 @@ TEST(FmInstrument, ValueOutOfRangeNamesOffsetFieldAndRange) {
   for (const Case& c : cases) {
     std::string bytes = c.format == SourceFormat::kTfi ? Tfi() : Vgi(0);
     bytes[c.offset] = static_cast<char>(c.value);
-    Instrument instrument;
-    EXPECT_EQ(ParseInstrument(bytes, c.format, &instrument), c.message);
+    EXPECT_EQ(Refusal(bytes, c.format), c.message);
   }
 }
 
@@ -156,8 +162,7 @@ TEST(FmInstrument, FirstBadFieldInFileOrderIsReported) {
   std::string bytes = Tfi();
   bytes[40] = 16;  // operator 3 sustain level
   bytes[4] = 200;  // operator 0 total level
-  Instrument instrument;
-  EXPECT_EQ(ParseInstrument(bytes, SourceFormat::kTfi, &instrument),
+  EXPECT_EQ(Refusal(bytes, SourceFormat::kTfi),
             "byte 4 (operator 0 total level) is 200, allowed 0-127");
 }
 

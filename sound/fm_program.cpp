@@ -13,7 +13,7 @@ using common::Failure;
 
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
-  common::PrepareProcess();
+  common::PrepareProcess(program);
   if (argc != 3) {
     const std::string usage = std::string(program) + " INPUT OUTPUT";
     common::ReportUsage(usage.c_str());
@@ -42,10 +42,8 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   }
 
   fm_instrument::Instrument instrument;
-  const std::string error =
-      fm_instrument::ParseInstrument(bytes, format, &instrument);
-  if (!error.empty()) {
-    common::ReportFailure(program, Failure{input, error});
+  if (!fm_instrument::ParseInstrument(bytes, format, &instrument, &why)) {
+    common::ReportFailure(program, Failure{input, why});
     return 1;
   }
   if (!common::WriteWholeOutput(output, fm_instrument::PackQfm(instrument),

@@ -12,7 +12,7 @@ constexpr const char* kProgram = "pcm2qsm";
 }
 
 int main(int argc, char** argv) {
-  common::PrepareProcess();
+  common::PrepareProcess(kProgram);
   if (argc != 3 && argc != 4) {
     common::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
     return 2;

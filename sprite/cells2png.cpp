@@ -26,7 +26,7 @@ int Fail(const std::string& file, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::PrepareProcess();
+  common::PrepareProcess(kProgram);
   cell_command_line::CommandLine line;
   if (!cell_command_line::Parse(argc, argv, true, &line) ||
       line.operands.size() < 2 || line.operands.size() > 3) {

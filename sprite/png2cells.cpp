@@ -22,7 +22,7 @@ int Fail(const std::string& file, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::PrepareProcess();
+  common::PrepareProcess(kProgram);
   cell_command_line::CommandLine line;
   if (!cell_command_line::Parse(argc, argv, false, &line) ||
       line.operands.size() != 2) {

@@ -1,0 +1,21 @@
+// The system's own words for a Windows error code, fit for the end of a
+// one-line message. Windows only: elsewhere std::strerror serves.
+#pragma once
+
+#ifdef _WIN32
+#include <string>
+
+namespace common {
+
+// The text of `code` (as GetLastError gives it) without the trailing full
+// stop and line end, a line break inside it made one space; "system error
+// <code>" when the system has no text for it.
+std::string WindowsErrorText(unsigned long code);
+
+// Why a C runtime call failed: the system's text when the runtime's
+// underlying call left an error code (`lastError`, read right after the
+// call), else the runtime's `savedErrno`, else "unknown error".
+std::string RuntimeErrorText(unsigned long lastError, int savedErrno);
+
+}  // namespace common
+#endif

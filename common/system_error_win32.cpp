@@ -1,0 +1,41 @@
+#include "system_error.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace common {
+
+std::string WindowsErrorText(unsigned long code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length != 0 && buffer != nullptr) text.assign(buffer, length);
+  if (buffer != nullptr) LocalFree(buffer);
+  // The system's text ends in ".\r\n"; the message is one line.
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  std::string oneLine;
+  for (char c : text) {
+    if (c != '\r' && c != '\n') {
+      oneLine += c;
+    } else if (!oneLine.empty() && oneLine.back() != ' ') {
+      oneLine += ' ';
+    }
+  }
+  if (oneLine.empty()) oneLine = "system error " + std::to_string(code);
+  return oneLine;
+}
+
+std::string RuntimeErrorText(unsigned long lastError, int savedErrno) {
+  if (lastError != 0) return WindowsErrorText(lastError);
+  if (savedErrno != 0) return std::strerror(savedErrno);
+  return "unknown error";
+}
+
+}  // namespace common
