@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program_run.h"
+#include "temp_dir.h"
 
 namespace common {
 namespace {

@@ -12,7 +12,8 @@
 #endif
 
 #include "output_file.h"
-#include "program_run.h"
+#include "process.h"
+#include "temp_dir.h"
 
 namespace common {
 namespace {
@@ -116,6 +117,7 @@ TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      PrepareProcess("test");  // installs the handlers that remove it
       OutputFile out;
       std::string why;
       if (CreateOutput((dir.path() / "out.qsm").string(), &out, &why) &&

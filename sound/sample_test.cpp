@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "program_run.h"
+#include "temp_dir.h"
 
 namespace sample {
 namespace {

@@ -176,6 +176,10 @@ TEST(CellTransposeProgram, FilesThatCannotBeOpenedAreReportedAndNothingIsCreated
        "No such file or directory"},
       {"in.bin", "dir", "celltranspose: cannot open output 'dir': ",
        "Is a directory"},
+      // Control bytes of a name are escaped: the report stays one line.
+      {"a\x1B[2K\nb.bin", "out.bin",
+       "celltranspose: cannot open input 'a\\x1B[2K\\nb.bin': ",
+       "No such file or directory"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input + " -> " + c.output);

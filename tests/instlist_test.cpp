@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -467,6 +469,26 @@ TEST_F(InstlistTest, FailedCopyLeavesTheExistingTargetAsItWas) {
                                     "snd/out/d", "snd/out/quavilist.68k"}));
 }
 
+// A list value's control bytes are escaped on standard error, so a CR or an
+// escape sequence cannot hide or rewrite a report; the console line and the
+// pointer list keep the value's bytes.
+TEST_F(InstlistTest, ReportsShowControlBytesOfListValuesEscaped) {
+  const ProgramRun run = RunList("qsm abc\rHIDDEN\x1B[2K.qsm\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string name = "abc\\rHIDDEN\\x1B[2K.qsm";
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (qsm): cannot copy snd\\" + name +
+                              " to snd\\out\\" + name + ": ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_EQ(run.err.find('\r'), std::string::npos);
+  EXPECT_EQ(run.out, std::string(kBanner) +
+                         CrLf({"snd", "QSM File snd\\abc\rHIDDEN\x1B[2K.qsm"}));
+  EXPECT_NE(PointerList().find("   incbin \"snd\\out\\abc\rHIDDEN\x1B[2K.qsm\"\r\n"),
+            std::string::npos);
+}
+
 TEST_F(InstlistTest, OutputOfAnEarlierRunDoesNotHideAConverterThatWroteNothing) {
   InstallTools();
   // The earlier output has the size of what the stand-in writes.
@@ -637,6 +659,105 @@ TEST_F(InstlistTest, StartedProgramsGetDefaultSignalSettings) {
   EXPECT_EQ(dir.Read("snd/out/k.qsm"), "made by pcm2qsm\n");
 }
 
+// Started programs get the signal settings instlist was started with, except
+// SIGPIPE and SIGCHLD, which are at their defaults: SIGXFSZ, which instlist
+// ignores for itself, reaches them as instlist found it, and so does a
+// signal that was ignored for the whole job (here SIGINT and SIGHUP).
+TEST_F(InstlistTest, StartedProgramsInheritWhatInstlistWasStartedWith) {
+  struct Case {
+    std::vector<int> ignored;
+    std::vector<int> expectedInChild;
+  };
+  for (const Case& c : {Case{{}, {}},
+                        Case{{SIGINT, SIGHUP, SIGXFSZ, SIGPIPE},
+                             {SIGHUP, SIGINT, SIGXFSZ}}}) {
+    SCOPED_TRACE(c.ignored.size());
+    fs::remove(dir.path() / "calls.log");
+    InstallTools();
+    dir.Write("snd/list.txt", "vgi a.vgi\n");
+    Surroundings surroundings;
+    surroundings.ignoredSignals = c.ignored;
+    const ProgramRun run = testing_support::RunInSurroundings(
+        dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<Call> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    std::vector<int> seen;
+    for (int sig : {SIGHUP, SIGINT, SIGPIPE, SIGCHLD, SIGXFSZ, SIGTERM}) {
+      if (std::count(calls[0].ignoredSignals.begin(),
+                     calls[0].ignoredSignals.end(), sig) != 0) {
+        seen.push_back(sig);
+      }
+    }
+    EXPECT_EQ(seen, c.expectedInChild);
+  }
+}
+
+// A file size limit that a copy outgrows fails that copy with one line; the
+// run goes on with the rest of the list, and no new file is left behind.
+TEST_F(InstlistTest, FileSizeLimitFailsTheCopyAndTheRunGoesOn) {
+  InstallTools();
+  dir.Write("snd/big.qps", std::string(300 * 1024, 'q'));
+  dir.Write("snd/out/big.qps", "older");
+  dir.Write("snd/list.txt", "qps big.qps\nvgi a.vgi\nnul\n");
+  Surroundings surroundings;
+  surroundings.fileSizeLimit = 100 * 1024;
+  const ProgramRun run = testing_support::RunInSurroundings(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+  EXPECT_EQ(run.endSignal, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (qps): cannot copy snd\\big.qps to "
+            "snd\\out\\big.qps: File too large\n");
+  EXPECT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(dir.Read("snd/out/big.qps"), "older");
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry 0 ; 2 Empty/unused\r\n"),
+            std::string::npos);
+  EXPECT_EQ(dir.Entries(),
+            (Strings{"calls.log", "snd/", "snd/big.qps", "snd/list.txt", "snd/out/",
+                     "snd/out/a.qfm", "snd/out/big.qps", "snd/out/quavilist.68k",
+                     "tool/", "tool/pcm2qsm", "tool/sox", "tool/tfi2qfm",
+                     "tool/vgi2qfm"}));
+}
+
+// A signal that stops the run while a copy is being written (its source a
+// FIFO that is held open) removes the copy's new file and the new pointer
+// list, keeps the earlier ones, and ends instlist by that same signal.
+TEST_F(InstlistTest, SignalMidCopyLeavesNoNewFileAndEndsTheRun) {
+  for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir scene;
+    scene.Write("snd/list.txt", "qps f.qps\n");
+    scene.Write("snd/out/quavilist.68k", "older list");
+    scene.Write("snd/out/f.qps", "older copy");
+    const fs::path fifo = scene.path() / "snd" / "f.qps";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Strings before = scene.Entries();
+    bool sawNewFiles = false;
+    Surroundings surroundings;
+    surroundings.whileRunning = [&](int pid) {
+      // Blocks until instlist opens the source.
+      const int feed = open(fifo.c_str(), O_WRONLY);
+      ASSERT_GE(feed, 0);
+      ASSERT_EQ(write(feed, "part", 4), 4);
+      // The new pointer list and the new copy are both there.
+      for (int wait = 0; wait < 1000 && !sawNewFiles; ++wait) {
+        sawNewFiles = scene.Entries().size() == before.size() + 2;
+        if (!sawNewFiles) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      kill(pid, signal);
+      close(feed);
+    };
+    const ProgramRun run = testing_support::RunInSurroundings(
+        scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+    EXPECT_TRUE(sawNewFiles);
+    EXPECT_EQ(run.endSignal, signal);
+    EXPECT_EQ(scene.Entries(), before);
+    EXPECT_EQ(scene.Read("snd/out/quavilist.68k"), "older list");
+    EXPECT_EQ(scene.Read("snd/out/f.qps"), "older copy");
+  }
+}
+
 TEST_F(InstlistTest, CopyWritesThroughALinkAndIntoASpecialFile) {
   dir.Write("snd/p.qps", "new");
   dir.Write("keep/p.qps", "old");
@@ -691,8 +812,8 @@ TEST_F(InstlistTest, PointerListIsWrittenThroughALinkWithItsPermissions) {
 
 // A pointer list whose write fails is reported and never replaces the earlier
 // one: a link to a device that refuses every write (written directly), and a
-// file size limit that the new file outgrows (its writes fail with EFBIG,
-// since the signal for it is ignored).
+// file size limit that the new file outgrows (its writes fail with EFBIG:
+// instlist ignores SIGXFSZ itself).
 TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
   struct Case {
     const char* name;
@@ -714,16 +835,11 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
       fs::create_symlink("/dev/full", pointerList);
     }
     testing_support::Surroundings surroundings;
-    surroundings.ignoredSignals = {SIGXFSZ};
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    if (c.sizeLimit) limited.rlim_cur = 8192;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (c.sizeLimit) surroundings.fileSizeLimit = 8192;
     const ProgramRun run = testing_support::RunInSurroundings(
         scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
+    EXPECT_EQ(run.endSignal, 0);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err.rfind("instlist: cannot write snd\\out\\quavilist.68k: ", 0), 0u)
         << run.err;

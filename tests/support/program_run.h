@@ -3,38 +3,17 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace testing_support {
-
-// A fresh, empty directory that is removed with everything in it when the
-// object goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  // Writes `bytes` to the file `relative` below the directory, creating the
-  // directories on the way.
-  void Write(const std::string& relative, const std::string& bytes) const;
-  // The bytes of the file `relative`; throws when it cannot be read.
-  std::string Read(const std::string& relative) const;
-  bool Exists(const std::string& relative) const;
-  // Every file and directory below the directory, as sorted relative paths
-  // with '/' separators (directories end in '/').
-  std::vector<std::string> Entries() const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct ProgramRun {
   int exitStatus = -1;  // -1 when the program did not end by itself
+  int endSignal = 0;    // the signal that ended it (RunInSurroundings only)
   std::string out;      // bytes of standard output
   std::string err;      // bytes of standard error
 };
@@ -66,7 +45,7 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
 #ifndef _WIN32
 // What a program may find at its start besides its arguments: standard
 // streams closed or a standard output that nobody reads, signals ignored or
-// blocked by whoever started it.
+// blocked by whoever started it, a limit on the size of the files it writes.
 struct Surroundings {
   bool stdinClosed = false;
   bool stdoutClosed = false;
@@ -74,17 +53,18 @@ struct Surroundings {
   bool stdoutBrokenPipe = false;  // a pipe whose reading end is closed
   std::vector<int> ignoredSignals;
   std::vector<int> blockedSignals;
+  long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); -1: unlimited
+  // Called with the program's process id once it is started, before it is
+  // waited for: to feed it, watch it or send it a signal.
+  std::function<void(int pid)> whileRunning;
 };
 
 // RunIn in such surroundings. A closed or broken stream reads back empty.
+// The program writes no core file.
 ProgramRun RunInSurroundings(const std::filesystem::path& dir,
                              const std::string& program,
                              const std::vector<std::string>& args,
                              const Surroundings& surroundings);
 #endif
-
-// Reads a whole file; throws when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace testing_support

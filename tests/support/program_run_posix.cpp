@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,16 @@ bool SetUpStream(int fd, const fs::path& path, int flags, bool closed,
   return Redirect(fd, path, flags);
 }
 
+bool SetUpLimits(const Surroundings& surroundings) {
+  const rlimit noCore{0, 0};
+  if (setrlimit(RLIMIT_CORE, &noCore) != 0) return false;
+  if (surroundings.fileSizeLimit < 0) return true;
+  rlimit size;
+  if (getrlimit(RLIMIT_FSIZE, &size) != 0) return false;
+  size.rlim_cur = static_cast<rlim_t>(surroundings.fileSizeLimit);
+  return setrlimit(RLIMIT_FSIZE, &size) == 0;
+}
+
 bool SetUpSignals(const Surroundings& surroundings) {
   for (int sig : surroundings.ignoredSignals) {
     if (signal(sig, SIG_IGN) == SIG_ERR) return false;
@@ -51,6 +62,7 @@ bool SetUpSignals(const Surroundings& surroundings) {
   return sigprocmask(SIG_SETMASK, &blocked, nullptr) == 0;
 }
 
+// Returns the wait status of the program.
 int Start(const fs::path& dir, const std::string& program,
           const std::vector<std::string>& args, const fs::path& inPath,
           const fs::path& outPath, const fs::path& errPath,
@@ -78,24 +90,29 @@ int Start(const fs::path& dir, const std::string& program,
         !(sharedFile ? dup2(1, 2) == 2
                      : SetUpStream(2, errPath, writing,
                                    surroundings.stderrClosed, false)) ||
-        !SetUpSignals(surroundings) || chdir(dir.c_str()) != 0) {
+        !SetUpSignals(surroundings) || !SetUpLimits(surroundings) ||
+        chdir(dir.c_str()) != 0) {
       _exit(126);
     }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (surroundings.whileRunning) surroundings.whileRunning(pid);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
 
 int StartAndWait(const fs::path& dir, const std::string& program,
                  const std::vector<std::string>& args, const fs::path& inPath,
                  const fs::path& outPath, const fs::path& errPath) {
-  return Start(dir, program, args, inPath, outPath, errPath, Surroundings{});
+  return ExitStatus(
+      Start(dir, program, args, inPath, outPath, errPath, Surroundings{}));
 }
 
 ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
@@ -109,8 +126,10 @@ ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
   WriteFile(outPath, "");
   WriteFile(errPath, "");
   ProgramRun run;
-  run.exitStatus = Start(dir, program, args, inPath, outPath, errPath,
-                         surroundings);
+  const int status =
+      Start(dir, program, args, inPath, outPath, errPath, surroundings);
+  run.exitStatus = ExitStatus(status);
+  run.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;

@@ -1,0 +1,144 @@
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "temp_dir.h"
+
+namespace common {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+#ifndef _WIN32
+
+// Runs `body` in a child process without core files and returns its wait
+// status.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return status;
+}
+
+// Every signal that ends a run removes all guarded files, leaves a file
+// whose guard was lifted, and ends the run by that same signal.
+TEST(Process, EndingSignalRemovesEveryGuardedFileAndEndsByItself) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM,
+                     SIGUSR1, SIGUSR2}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    const std::string a = (dir.path() / "a.part").string();
+    const std::string b = (dir.path() / "b.part").string();
+    const std::string kept = (dir.path() / "kept").string();
+    for (const std::string& path : {a, b, kept}) {
+      testing_support::WriteFile(path, "x");
+    }
+    const int status = InChild([&] {
+      PrepareProcess("test");
+      GuardTempFile(a);
+      UnguardTempFile(GuardTempFile(kept));  // renamed into place, say
+      GuardTempFile(b);
+      raise(signal);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(kept));
+  }
+}
+
+// A signal that arrived ignored stays ignored: whoever started the program
+// meant it not to be stopped by it. SIGCHLD arrived ignored is set back to
+// its default (children are waited for); SIGPIPE and SIGXFSZ are ignored, so
+// a write meets them as failures.
+TEST(Process, SignalSettingsFromTheStart) {
+  TempDir dir;
+  const std::string guarded = (dir.path() / "a.part").string();
+  testing_support::WriteFile(guarded, "x");
+  const int status = InChild([&] {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGCHLD, SIG_IGN);
+    PrepareProcess("test");
+    GuardTempFile(guarded);
+    raise(SIGINT);
+    raise(SIGPIPE);
+    raise(SIGXFSZ);
+    struct sigaction child;
+    sigaction(SIGCHLD, nullptr, &child);
+    const bool expected = IgnoredAtStart(SIGINT) && !IgnoredAtStart(SIGXFSZ) &&
+                          child.sa_handler == SIG_DFL;
+    _exit(expected ? 0 : 3);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(guarded));
+}
+
+TEST(Process, EverySlotHoldsAFileAndAFullRegistryGuardsNoMore) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 9; ++i) {
+    paths.push_back((dir.path() / ("f" + std::to_string(i))).string());
+    testing_support::WriteFile(paths.back(), "x");
+  }
+  const int status = InChild([&] {
+    PrepareProcess("test");
+    for (const std::string& path : paths) {
+      if (GuardTempFile(path) < 0 && &path != &paths.back()) _exit(3);
+    }
+    raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(fs::exists(paths[i])) << i;
+  EXPECT_TRUE(fs::exists(paths[8]));  // one more than the slots hold
+}
+#endif
+
+// Running out of memory is one line and exit status 1, with the guarded
+// files removed, never an uncaught std::bad_alloc.
+TEST(ProcessDeathTest, OutOfMemoryIsOneLineAndExitStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator ends the run itself";
+#else
+  TempDir dir;
+  const std::string guarded = (dir.path() / "a.part").string();
+  testing_support::WriteFile(guarded, "x");
+  EXPECT_EXIT(
+      {
+        PrepareProcess("test");
+        GuardTempFile(guarded);
+        // A direct call: a new-expression whose block is unused may be
+        // left out by the compiler.
+        volatile std::size_t huge = static_cast<std::size_t>(-1) / 4;
+        void* block = ::operator new(huge);
+        std::exit(block != nullptr ? 10 : 11);
+      },
+      testing::ExitedWithCode(1), "^test: out of memory\n$");
+  EXPECT_FALSE(fs::exists(guarded));
+#endif
+}
+
+}  // namespace
+}  // namespace common
