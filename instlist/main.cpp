@@ -27,6 +27,7 @@ void ShowUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string why;
   common::PrepareProcess("instlist");
   std::setlocale(LC_CTYPE, "");
   platform::WriteConsoleLine("Simple quavi instrument list parser v1.1");
@@ -40,7 +41,6 @@ int main(int argc, char** argv) {
   RunState state = BuildRunState(args);
   platform::WriteConsoleLine(state.baseDir);
 
-  std::string why;
   if (!platform::MakeDirectory(state.outDir, &why)) {
     ReportFailure(&state, "cannot create output directory " + state.outDir,
                   why);
