@@ -110,8 +110,8 @@ command_line::LeadBytes CodePageLeadBytes();
 // Starts the program that `commandLine` names and waits for it, without a
 // command interpreter. The command line follows the Windows C runtime's
 // argument rules (see command_line.h), with CodePageLeadBytes(). The program
-// gets the default disposition of every signal that instlist changed for
-// itself and no blocked signals.
+// gets the signal settings instlist was started with, except SIGPIPE and
+// SIGCHLD at their defaults, and no blocked signals.
 RunResult RunProgram(const std::string& commandLine);
 
 // Text of the last system error, for messages.
