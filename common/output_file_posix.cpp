@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
-#include <csignal>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +34,10 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string NameOf(const std::string& path) {
+  return path.substr(DirectoryOf(path).size());
+}
+
 bool ReadLink(const std::string& path, std::string* target) {
   std::vector<char> buffer(256);
   for (;;) {
@@ -44,23 +51,48 @@ bool ReadLink(const std::string& path, std::string* target) {
   }
 }
 
-// Follows `path` through symbolic links to the name finally written.
-// `*exists` tells whether something is there; `*info` describes it.
-bool FindTarget(const std::string& path, std::string* target, bool* exists,
-                struct stat* info, std::string* why) {
+// True when the link at `path` stands for an open descriptor rather than a
+// name (/proc/self/fd/N, /proc/PID/fd/N, where /dev/stdout and /dev/fd/N
+// lead): its text ("pipe:[…]", or a name the file may no longer have) is not
+// a path to follow.
+bool IsDescriptorLink(const std::string& path) {
+#ifdef __linux__
+  constexpr long kProcFileSystem = 0x9fa0;
+  const std::string directory = DirectoryOf(path);
+  struct statfs system;
+  return statfs(directory.empty() ? "." : directory.c_str(), &system) == 0 &&
+         static_cast<long>(system.f_type) == kProcFileSystem;
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+// What `path` leads to through ordinary symbolic links.
+struct Target {
+  std::string path;          // the name finally reached
+  bool exists = false;
+  bool viaDescriptor = false;  // reached through a descriptor link
+  struct stat info {};       // what is there (a descriptor link: what it stands for)
+};
+
+bool FindTarget(const std::string& path, Target* target, std::string* why) {
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    if (lstat(current.c_str(), info) != 0) {
+    target->path = current;
+    if (lstat(current.c_str(), &target->info) != 0) {
       if (errno != ENOENT) return Fail(why, "cannot create");
-      *target = current;
-      *exists = false;
       return true;
     }
-    if (!S_ISLNK(info->st_mode)) {
-      *target = current;
-      *exists = true;
-      return true;
+    target->exists = true;
+    if (!S_ISLNK(target->info.st_mode)) return true;
+    if (IsDescriptorLink(current)) {
+      target->viaDescriptor = true;
+      // The system follows it to what the descriptor really is.
+      return stat(current.c_str(), &target->info) == 0 ||
+             Fail(why, "cannot open");
     }
+    target->exists = false;
     std::string next;
     if (!ReadLink(current, &next)) return Fail(why, "cannot create");
     current = next.empty() || next[0] == '/' ? next : DirectoryOf(current) + next;
@@ -69,17 +101,107 @@ bool FindTarget(const std::string& path, std::string* target, bool* exists,
   return Fail(why, "cannot create");
 }
 
-bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
-                std::string* why) {
+// This process's own descriptor that a descriptor link at `path` names, when
+// it is open for writing and is what `info` describes; -1 otherwise.
+int OwnDescriptor(const std::string& path, const struct stat& info) {
+  const std::string name = NameOf(path);
+  if (name.empty() || name.size() > 9 ||
+      name.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const int fd = std::stoi(name);
+  const int flags = fcntl(fd, F_GETFL);
+  struct stat own;
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || fstat(fd, &own) != 0 ||
+      own.st_dev != info.st_dev || own.st_ino != info.st_ino) {
+    return -1;
+  }
+  return fd;
+}
+
+// Opens what already exists at `target` and is written directly.
+int OpenDirectly(const Target& target) {
+  if (target.viaDescriptor) {
+    // Sharing the descriptor shares its position and append mode, so the
+    // output lands where the next write of whoever opened it would.
+    const int own = OwnDescriptor(target.path, target.info);
+    if (own >= 0) return fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (S_ISREG(target.info.st_mode)) {
+      return open(target.path.c_str(),
+                  O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    }
+  }
+  return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// Holds back the signals that end a run while a temporary file appears or
+// goes together with its entry in the registry, so neither is ever seen
+// without the other.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
+std::size_t NameLimit(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const long limit = pathconf(directory.empty() ? "." : directory.c_str(),
+                              _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+}  // namespace
+
+bool OutputFile::Create(const std::string& path, std::string* why) {
+  Discard();
+  target_.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return Fail(why, "cannot create");
+  }
+  Target target;
+  if (!FindTarget(path, &target, why)) return false;
+  target_ = target.path;
+  if (target.exists && S_ISDIR(target.info.st_mode)) {
+    errno = EISDIR;
+    return Fail(why, "cannot create");
+  }
+  if (target.exists && (target.viaDescriptor || !S_ISREG(target.info.st_mode))) {
+    const int fd = OpenDirectly(target);
+    if (fd < 0) return Fail(why, "cannot open");
+    handle_ = fd;
+    return true;
+  }
+
+  // A replaced file keeps its permissions; a new one gets the usual ones.
+  const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
+  const std::size_t nameMax = NameLimit(target_);
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
-    const std::string candidate = TempPathCandidate(target);
+    const std::string candidate =
+        TempName(target_, RandomTag(), "/", nameMax, PATH_MAX - 1);
+    if (candidate.empty()) {
+      *why = "cannot create: the directory's path leaves no room for a "
+             "temporary file beside the output";
+      return false;
+    }
+    SignalsHeld held;
     const int fd = open(candidate.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         mode);
     if (fd >= 0) {
-      out->tempPath = candidate;
-      out->handle = fd;
-      out->guard = GuardTempFile(candidate);
+      tempPath_ = candidate;
+      handle_ = fd;
+      guard_ = GuardTempFile(candidate);
+      // Past the umask; a wish only: a file system that keeps no permissions
+      // still takes the output.
+      if (target.exists) fchmod(fd, mode);
       return true;
     }
     if (errno != EEXIST) return Fail(why, "cannot create");
@@ -87,39 +209,10 @@ bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
   return Fail(why, "cannot create");
 }
 
-int Descriptor(const OutputFile& out) { return static_cast<int>(out.handle); }
-
-
-}  // namespace
-
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-  *out = OutputFile();
-  bool exists = false;
-  struct stat info;
-  if (!FindTarget(path, &out->target, &exists, &info, why)) return false;
-  if (exists && S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return Fail(why, "cannot create");
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
-    const int fd = open(out->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(why, "cannot open");
-    out->handle = fd;
-    return true;
-  }
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
-  if (!CreateTemp(out->target, mode, out, why)) return false;
-  if (exists) fchmod(Descriptor(*out), mode);  // past the umask; a wish only
-  return true;
-}
-
-bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
-                 std::string* why) {
+bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
+  const int fd = static_cast<int>(handle_);
   while (size > 0) {
-    const ssize_t n = write(Descriptor(*out), data, size);
+    const ssize_t n = write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(why, "cannot write");
@@ -134,24 +227,30 @@ bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
   return true;
 }
 
-bool CloseOutputHandle(OutputFile* out, std::string* why) {
-  const int fd = Descriptor(*out);
-  out->handle = -1;
+bool OutputFile::CloseHandle(std::string* why) {
+  const int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
   return close(fd) == 0 || errno == EINTR || Fail(why, "cannot write");
 }
 
-bool MoveIntoPlace(const OutputFile& out, std::string* why) {
-  if (rename(out.tempPath.c_str(), out.target.c_str()) != 0) {
+bool OutputFile::MoveIntoPlace(std::string* why) {
+  SignalsHeld held;
+  if (rename(tempPath_.c_str(), target_.c_str()) != 0) {
     return Fail(why, "cannot replace");
   }
-  UnguardTempFile(out.guard);
+  UnguardTempFile(guard_);
+  guard_ = -1;
   return true;
 }
 
-void RemoveTempFile(const std::string& tempPath, int guard) {
+void OutputFile::RemoveTempFile() {
   const int savedErrno = errno;
-  unlink(tempPath.c_str());
-  UnguardTempFile(guard);
+  {
+    SignalsHeld held;
+    unlink(tempPath_.c_str());
+    UnguardTempFile(guard_);
+  }
+  guard_ = -1;
   errno = savedErrno;
 }
 

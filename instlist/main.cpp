@@ -8,6 +8,8 @@
 #include "conversion.h"
 #include "list_fields.h"
 #include "list_reader.h"
+#include "console.h"
+#include "files.h"
 #include "platform.h"
 #include "pointer_list.h"
 #include "run_state.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform.h"
+#include "console.h"
 
 bool IsUsageCall(const std::vector<std::string>& args) {
   return args.empty() || (args.size() == 1 && args[0].empty());
