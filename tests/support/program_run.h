@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TempDir {
 
 struct ProgramRun {
   int exitStatus = -1;  // -1 when the program did not end by itself
+  int signal = 0;       // the signal that ended it (POSIX), else 0
   std::string out;      // bytes of standard output
   std::string err;      // bytes of standard error
 };
@@ -74,6 +76,16 @@ struct Surroundings {
   bool stdoutBrokenPipe = false;  // a pipe whose reading end is closed
   std::vector<int> ignoredSignals;
   std::vector<int> blockedSignals;
+  // Standard output a file that already holds `stdoutBefore`, opened to
+  // append; or a pipe that the runner reads to its end. `out` then holds
+  // everything that reached it.
+  bool stdoutAppend = false;
+  std::string stdoutBefore;
+  bool stdoutPipe = false;
+  long long fileSizeLimit = -1;  // bytes (ulimit -f), -1: as inherited
+  // Called with the program's process id while it runs, before it is waited
+  // for (to feed a FIFO, send a signal, look at what it left so far).
+  std::function<void(int pid)> whileRunning;
 };
 
 // RunIn in such surroundings. A closed or broken stream reads back empty.

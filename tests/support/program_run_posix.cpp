@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -54,7 +56,12 @@ bool SetUpSignals(const Surroundings& surroundings) {
 int Start(const fs::path& dir, const std::string& program,
           const std::vector<std::string>& args, const fs::path& inPath,
           const fs::path& outPath, const fs::path& errPath,
-          const Surroundings& surroundings) {
+          const Surroundings& surroundings, int* endingSignal = nullptr,
+          std::string* piped = nullptr) {
+  int outPipe[2] = {-1, -1};
+  if (surroundings.stdoutPipe && pipe(outPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -65,6 +72,18 @@ int Start(const fs::path& dir, const std::string& program,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int writing = O_WRONLY | O_CREAT | O_TRUNC;
+    const int stdoutFlags =
+        surroundings.stdoutAppend ? O_WRONLY | O_APPEND : writing;
+    if (surroundings.stdoutPipe) {
+      close(outPipe[0]);
+      if (dup2(outPipe[1], 1) != 1) _exit(126);
+      close(outPipe[1]);
+    }
+    if (surroundings.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(surroundings.fileSizeLimit),
+                         static_cast<rlim_t>(surroundings.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     // Standard error shares standard output's open file when both name the
     // same path, so their bytes interleave in the order they were written.
     const bool sharedFile = errPath == outPath && !surroundings.stderrClosed &&
@@ -73,8 +92,9 @@ int Start(const fs::path& dir, const std::string& program,
     // Streams are set up in order 0, 1, 2, so a stream opened here never
     // lands on a descriptor that is to stay closed.
     if (!SetUpStream(0, inPath, O_RDONLY, surroundings.stdinClosed, false) ||
-        !SetUpStream(1, outPath, writing, surroundings.stdoutClosed,
-                     surroundings.stdoutBrokenPipe) ||
+        !(surroundings.stdoutPipe ||
+          SetUpStream(1, outPath, stdoutFlags, surroundings.stdoutClosed,
+                      surroundings.stdoutBrokenPipe)) ||
         !(sharedFile ? dup2(1, 2) == 2
                      : SetUpStream(2, errPath, writing,
                                    surroundings.stderrClosed, false)) ||
@@ -84,8 +104,22 @@ int Start(const fs::path& dir, const std::string& program,
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (surroundings.stdoutPipe) close(outPipe[1]);
+  if (surroundings.whileRunning) surroundings.whileRunning(pid);
+  if (surroundings.stdoutPipe) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(outPipe[0], buffer, sizeof buffer)) != 0) {
+      if (got > 0 && piped != nullptr) piped->append(buffer, got);
+      if (got < 0 && errno != EINTR) break;
+    }
+    close(outPipe[0]);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (endingSignal != nullptr) {
+    *endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -106,12 +140,13 @@ ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
   const fs::path outPath = io.path() / "stdout";
   const fs::path errPath = io.path() / "stderr";
   WriteFile(inPath, "");
-  WriteFile(outPath, "");
+  WriteFile(outPath, surroundings.stdoutBefore);
   WriteFile(errPath, "");
   ProgramRun run;
+  std::string piped;
   run.exitStatus = Start(dir, program, args, inPath, outPath, errPath,
-                         surroundings);
-  run.out = ReadFile(outPath);
+                         surroundings, &run.signal, &piped);
+  run.out = surroundings.stdoutPipe ? piped : ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;
 }
