@@ -83,6 +83,12 @@ class OutputFile {
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
 
+// This process's own descriptor, open for writing, that `path` stands for
+// through a descriptor link (/dev/stdout, /dev/fd/N, /proc/self/fd/N, also
+// reached through ordinary links); -1 when it names no such descriptor. An
+// output there is written through that descriptor, at its position.
+int OwnDescriptorAt(const std::string& path);
+
 // A name for the temporary file of `target`, beside it: the target's own
 // name (after the last separator in `separators`) cut to fit, a dot, `tag`
 // and ".part". The result is at most `nameMax` bytes after the directory and

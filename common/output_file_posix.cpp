@@ -159,6 +159,16 @@ std::size_t NameLimit(const std::string& target) {
 
 }  // namespace
 
+int OwnDescriptorAt(const std::string& path) {
+  Target target;
+  std::string ignored;
+  if (path.empty() || !FindTarget(path, &target, &ignored) ||
+      !target.viaDescriptor) {
+    return -1;
+  }
+  return OwnDescriptor(target.path, target.info);
+}
+
 bool OutputFile::Create(const std::string& path, std::string* why) {
   Discard();
   target_.clear();

@@ -70,6 +70,9 @@ Existing Inspect(const std::string& path, std::string* target) {
 
 }  // namespace
 
+// No descriptor links here: CON and NUL are devices, written directly.
+int OwnDescriptorAt(const std::string&) { return -1; }
+
 bool OutputFile::Create(const std::string& path, std::string* why) {
   Discard();
   if (Inspect(path, &target_) == Existing::kDevice) {

@@ -242,8 +242,8 @@ TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(program.name + ": " + c.name);
       const std::string name = c.name;
-      if (!program.wholeOutput && (name == "file-size limit" || c.setup == Setup::kFifo)) {
-        continue;  // written in place: a failure keeps what reached it; needs to seek
+      if (!program.wholeOutput && name == "file-size limit") {
+        continue;  // written in place: a failure keeps what reached it
       }
       TempDir dir;
       fs::create_directory(dir.path() / "out");
