@@ -54,8 +54,8 @@ std::string TempName(const std::string& target, const std::string& tag,
 
 bool OutputFile::Commit(std::string* why) {
   if (!IsOpen()) return true;
-  const bool placed =
-      CloseHandle(why) && (tempPath_.empty() || MoveIntoPlace(why));
+  const bool placed = (!inPlace_ || CutToLength(why)) && CloseHandle(why) &&
+                      (tempPath_.empty() || MoveIntoPlace(why));
   if (!placed) {
     Discard();
     return false;
@@ -65,6 +65,7 @@ bool OutputFile::Commit(std::string* why) {
 }
 
 void OutputFile::Discard() {
+  inPlace_ = false;
   std::string ignored;  // the data is dropped anyway
   if (IsOpen()) CloseHandle(&ignored);
   if (!tempPath_.empty()) RemoveTempFile();

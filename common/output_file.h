@@ -21,6 +21,17 @@
 // regular file reached through another process's descriptor is appended to.
 // Opening a FIFO waits for its reader, as `cat > fifo` does.
 //
+// "Replaced" means a new file takes the name: a replaced file keeps its
+// permissions, and its owner and group where the system allows it (the owner
+// when run as root, the group when the user is a member of it); a read-only
+// output is replaced like any other, and a name that was a hard link of
+// another name is detached from it (the other name keeps the earlier bytes).
+// When no new file can be made beside the output (a directory that takes no
+// new file, or a sticky directory where another user's file cannot be
+// replaced) but the output itself can be written, it is written in place, as
+// cp does, and cut to its new length once complete; when neither works, the
+// reason says which cannot be written.
+//
 // Every call that fails puts "what failed: reason" in `why`.
 #pragma once
 
@@ -66,14 +77,20 @@ class OutputFile {
   // Closes the handle: false with "cannot write: reason" when its data could
   // not be stored.
   bool CloseHandle(std::string* why);
-  // Renames the temporary file over the target: false with "cannot replace:
-  // reason".
+  // Renames the temporary file over the target (or, where the directory
+  // lets no file be replaced, copies it into the target): false with
+  // "cannot replace: reason".
   bool MoveIntoPlace(std::string* why);
+  // Cuts a target written in place to the length written: false with
+  // "cannot write: reason".
+  bool CutToLength(std::string* why);
   // Removes the temporary file, keeping the reason of an earlier failure.
   void RemoveTempFile();
 
   std::string target_;    // the name finally written, links followed
   std::string tempPath_;  // "" when the target is written directly
+  bool inPlace_ = false;  // the target itself is rewritten, cut at Commit
+  std::uint64_t written_ = 0;
   std::intptr_t handle_ = kNoHandle;  // a descriptor on POSIX, a HANDLE on Windows
   int guard_ = -1;        // the temporary file's slot in GuardTempFile
 };

@@ -150,6 +150,64 @@ class SignalsHeld {
   sigset_t saved_;
 };
 
+// A new file that replaces one described by `info` keeps its owner and
+// group where the system allows it (the owner only for root, the group where
+// the user is a member), then its permissions; wishes only.
+void KeepOwnerAndMode(int fd, const struct stat& info) {
+  if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // Neither: the new file keeps the user's own.
+    }
+  }
+  fchmod(fd, info.st_mode & 0777);  // past the umask
+}
+
+bool CannotCreateOrWrite(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Copies the file at `from` over the bytes of the file at `to`, cutting it
+// to the new length: a replacement where the directory lets none be made.
+bool CopyInto(const std::string& from, const std::string& to,
+              std::string* why) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(why, "cannot replace");
+  const int out = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    errno = error;
+    return Fail(why, "cannot replace");
+  }
+  std::vector<char> buffer(1 << 16);
+  off_t length = 0;
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0 || Fail(why, "cannot replace");
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t n = write(out, buffer.data() + done, got - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = ENOSPC;
+        ok = Fail(why, "cannot write");
+      } else {
+        done += n;
+      }
+    }
+    if (!ok) break;
+    length += got;
+  }
+  ok = ok && (ftruncate(out, length) == 0 || Fail(why, "cannot write"));
+  ok = (close(out) == 0 || errno == EINTR || Fail(why, "cannot write")) && ok;
+  close(in);
+  return ok;
+}
+
 std::size_t NameLimit(const std::string& target) {
   const std::string directory = DirectoryOf(target);
   const long limit = pathconf(directory.empty() ? "." : directory.c_str(),
@@ -192,6 +250,7 @@ bool OutputFile::Create(const std::string& path, std::string* why) {
 
   // A replaced file keeps its permissions; a new one gets the usual ones.
   const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
+  written_ = 0;
   const std::size_t nameMax = NameLimit(target_);
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
     const std::string candidate =
@@ -209,12 +268,29 @@ bool OutputFile::Create(const std::string& path, std::string* why) {
       tempPath_ = candidate;
       handle_ = fd;
       guard_ = GuardTempFile(candidate);
-      // Past the umask; a wish only: a file system that keeps no permissions
-      // still takes the output.
-      if (target.exists) fchmod(fd, mode);
+      if (target.exists) KeepOwnerAndMode(fd, target.info);
       return true;
     }
-    if (errno != EEXIST) return Fail(why, "cannot create");
+    if (errno == EEXIST) continue;
+    const int error = errno;
+    if (!CannotCreateOrWrite(error)) return Fail(why, "cannot create");
+    if (!target.exists) {
+      *why = std::string("cannot create: its directory takes no new file: ") +
+             std::strerror(error);
+      return false;
+    }
+    // No new file beside it, but the output itself may take the bytes.
+    const int inPlace = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (inPlace < 0) {
+      *why = std::string("cannot write: neither the file nor its directory "
+                         "takes it: ") +
+             std::strerror(errno);
+      return false;
+    }
+    handle_ = inPlace;
+    inPlace_ = true;
+    written_ = 0;
+    return true;
   }
   return Fail(why, "cannot create");
 }
@@ -233,8 +309,14 @@ bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+
+bool OutputFile::CutToLength(std::string* why) {
+  return ftruncate(static_cast<int>(handle_), static_cast<off_t>(written_)) == 0 ||
+         Fail(why, "cannot write");
 }
 
 bool OutputFile::CloseHandle(std::string* why) {
@@ -244,12 +326,25 @@ bool OutputFile::CloseHandle(std::string* why) {
 }
 
 bool OutputFile::MoveIntoPlace(std::string* why) {
-  SignalsHeld held;
-  if (rename(tempPath_.c_str(), target_.c_str()) != 0) {
-    return Fail(why, "cannot replace");
+  {
+    SignalsHeld held;
+    if (rename(tempPath_.c_str(), target_.c_str()) == 0) {
+      UnguardTempFile(guard_);
+      guard_ = -1;
+      return true;
+    }
   }
-  UnguardTempFile(guard_);
-  guard_ = -1;
+  // A sticky directory keeps another user's file from being replaced; the
+  // file may still take the bytes itself.
+  const int error = errno;
+  if (!CannotCreateOrWrite(error)) return Fail(why, "cannot replace");
+  if (!CopyInto(tempPath_, target_, why)) {
+    *why = std::string("cannot replace: neither the file nor its directory "
+                       "takes it: ") + std::strerror(error);
+    return false;
+  }
+  RemoveTempFile();
+  tempPath_.clear();
   return true;
 }
 

@@ -118,6 +118,7 @@ bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
       return Fail(why, "cannot write");
     }
     if (n == 0) return Fail(why, "cannot write", ERROR_DISK_FULL);
+    written_ += n;
     data += n;
     size -= n;
   }
@@ -139,6 +140,9 @@ bool OutputFile::MoveIntoPlace(std::string* why) {
   guard_ = -1;
   return true;
 }
+
+// Nothing is written in place here.
+bool OutputFile::CutToLength(std::string*) { return true; }
 
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();

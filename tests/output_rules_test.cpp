@@ -400,6 +400,85 @@ TEST(OutputRules, SignalMidWriteEndsTheRunAndLeavesNothing) {
   }
 }
 
+constexpr int kNobody = 65534;
+
+// A directory that takes no new file: an output there that can itself be
+// written is written in place; when neither can, the line says so. A
+// replaced file keeps its owner and group where the system allows it.
+TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  const struct {
+    const char* name;
+    fs::perms outMode;
+    bool exists;
+    int owner;  // of out/o.bin
+    std::string reason;  // "" when written
+  } kCases[] = {
+      {"writable file in a read-only directory", fs::perms(0555), true, kNobody, ""},
+      {"another user's writable file in a sticky directory", fs::perms(01777), true, 0, ""},
+      {"read-only file in a read-only directory", fs::perms(0555), true, 0,
+       "neither the file nor its directory takes it: Permission denied"},
+      {"new name in a read-only directory", fs::perms(0555), false, 0,
+       "its directory takes no new file: Permission denied"},
+  };
+  for (const Program& program : Programs()) {
+    if (!program.wholeOutput) continue;  // writes in place anyway
+    const std::string reference = Reference(program);
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(program.name + ": " + c.name);
+      TempDir dir;
+      fs::permissions(dir.path(), fs::perms(0755));
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      Files outputs = program.extra;  // made writable for the user: only o.bin counts
+      if (c.exists) outputs.push_back("out/o.bin");
+      for (const std::string& output : outputs) {
+        dir.Write(output, "older");
+        fs::permissions(dir.path() / output, fs::perms(0644));
+        const int owner = output == "out/o.bin" ? c.owner : kNobody;
+        ASSERT_EQ(chown((dir.path() / output).c_str(), owner, owner), 0);
+      }
+      if (c.owner == 0 && c.reason.empty()) {
+        fs::permissions(dir.path() / "out/o.bin", fs::perms(0666));
+      }
+      fs::permissions(dir.path() / "out", c.outMode);
+      const Files before = dir.Entries();
+      Surroundings surroundings;
+      surroundings.user = surroundings.group = kNobody;
+      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+      fs::permissions(dir.path() / "out", fs::perms(0755));
+      EXPECT_EQ(dir.Entries(), before);
+      if (c.reason.empty()) {
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(dir.Read("out/o.bin"), reference);
+      } else {
+        ExpectReported(program, run, c.reason);
+        if (c.exists) {
+          EXPECT_EQ(dir.Read("out/o.bin"), "older");
+        }
+      }
+    }
+
+    SCOPED_TRACE(program.name + ": owner and group of a replaced file");
+    TempDir dir;
+    fs::create_directory(dir.path() / "out");
+    std::string input;
+    const auto args = program.prepare(dir, "out/o.bin", &input);
+    dir.Write("out/o.bin", "older");
+    ASSERT_EQ(chown((dir.path() / "out/o.bin").c_str(), kNobody, kNobody), 0);
+    fs::permissions(dir.path() / "out/o.bin", fs::perms(0640));
+    const ProgramRun run = RunIn(dir.path(), program.exe, args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    struct stat info;
+    ASSERT_EQ(stat((dir.path() / "out/o.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, static_cast<uid_t>(kNobody));
+    EXPECT_EQ(info.st_gid, static_cast<gid_t>(kNobody));
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.Read("out/o.bin"), reference);
+  }
+}
+
 #else  // Windows: no links, FIFOs or signals to speak of.
 
 TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {

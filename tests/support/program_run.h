@@ -83,6 +83,9 @@ struct Surroundings {
   std::string stdoutBefore;
   bool stdoutPipe = false;
   long long fileSizeLimit = -1;  // bytes (ulimit -f), -1: as inherited
+  // Runs as this user and group (from root), -1: as the test runs.
+  int user = -1;
+  int group = -1;
   // Called with the program's process id while it runs, before it is waited
   // for (to feed a FIFO, send a signal, look at what it left so far).
   std::function<void(int pid)> whileRunning;

@@ -2,6 +2,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -98,7 +99,11 @@ int Start(const fs::path& dir, const std::string& program,
         !(sharedFile ? dup2(1, 2) == 2
                      : SetUpStream(2, errPath, writing,
                                    surroundings.stderrClosed, false)) ||
-        !SetUpSignals(surroundings) || chdir(dir.c_str()) != 0) {
+        !SetUpSignals(surroundings) ||
+        (surroundings.group >= 0 &&
+         (setgroups(0, nullptr) != 0 || setgid(surroundings.group) != 0)) ||
+        (surroundings.user >= 0 && setuid(surroundings.user) != 0) ||
+        chdir(dir.c_str()) != 0) {
       _exit(126);
     }
     execv(program.c_str(), argv.data());
