@@ -28,8 +28,8 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why);
 
 // Opens a file for positioned writes without truncating it, creating it
-// empty when it does not exist. Never waits: a FIFO that nothing reads is
-// refused ("no reader").
+// empty when it does not exist. A FIFO waits for its reader. A descriptor
+// link to this process's own descriptor is written in order at its position.
 bool OpenForWriting(const std::string& path, File* file, std::string* why);
 
 // Reads up to `length` bytes from the current position and advances it.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "file_io.h"
+#include "output_file.h"
 
 namespace file_io {
 
@@ -50,25 +51,20 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 }
 
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
-  // O_NONBLOCK makes opening a FIFO fail at once when nothing reads it,
-  // instead of waiting for a reader that may never come; it is cleared
-  // right after, so writes wait as usual.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) {
-    struct stat info;
-    if (errno == ENXIO && stat(path.c_str(), &info) == 0 &&
-        S_ISFIFO(info.st_mode)) {
-      *why = "no reader: nothing has the FIFO open for reading";
-      return false;
-    }
-    return Fail(why);
+  // A descriptor link to one of this process's descriptors (/dev/stdout
+  // redirected to a file, say) is written through that descriptor, in
+  // order from its position, so what was written before stays.
+  const int own = common::OwnDescriptorAt(path);
+  if (own >= 0) {
+    const int fd = fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return Fail(why);
+    file->handle = fd;
+    file->sequential = true;
+    return true;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    Fail(why);
-    close(fd);
-    return false;
-  }
+  // A FIFO waits for its reader, as every program's output does.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+  if (fd < 0) return Fail(why);
   file->handle = fd;
   file->sequential = lseek(fd, 0, SEEK_CUR) < 0;
   return true;

@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -15,9 +16,11 @@ std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+constexpr std::string_view kTempSuffix = ".part";
+
 }  // namespace
 
-std::string TempPathCandidate(const std::string& target) {
+std::string RandomTag() {
   // Unpredictable enough that two runs rarely pick the same name; being
   // taken costs only another try, as the file is created exclusively.
   static std::uint64_t state =
@@ -33,36 +36,46 @@ std::string TempPathCandidate(const std::string& target) {
     tag += kLetters[bits % 62];
     bits /= 62;
   }
-  return target + "." + tag + ".part";
+  return tag;
 }
 
-bool CommitOutput(OutputFile* out, std::string* why) {
-  const bool placed = CloseOutputHandle(out, why) &&
-                      (out->tempPath.empty() || MoveIntoPlace(*out, why));
+std::string TempName(const std::string& target, const std::string& tag,
+                     std::string_view separators, std::size_t nameMax,
+                     std::size_t pathMax) {
+  const std::size_t slash = target.find_last_of(separators);
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t added = 1 + tag.size() + kTempSuffix.size();
+  if (nameMax < added || pathMax < nameStart + added) return std::string();
+  const std::size_t keep = std::min(
+      {target.size() - nameStart, nameMax - added, pathMax - nameStart - added});
+  return target.substr(0, nameStart + keep) + "." + tag +
+         std::string(kTempSuffix);
+}
+
+bool OutputFile::Commit(std::string* why) {
+  if (!IsOpen()) return true;
+  const bool placed = (!inPlace_ || CutToLength(why)) && CloseHandle(why) &&
+                      (tempPath_.empty() || MoveIntoPlace(why));
   if (!placed) {
-    DiscardOutput(out);
+    Discard();
     return false;
   }
-  out->tempPath.clear();
+  tempPath_.clear();
   return true;
 }
 
-void DiscardOutput(OutputFile* out) {
+void OutputFile::Discard() {
+  inPlace_ = false;
   std::string ignored;  // the data is dropped anyway
-  if (out->handle != -1) CloseOutputHandle(out, &ignored);
-  if (!out->tempPath.empty()) RemoveTempFile(out->tempPath, out->guard);
-  out->tempPath.clear();
+  if (IsOpen()) CloseHandle(&ignored);
+  if (!tempPath_.empty()) RemoveTempFile();
+  tempPath_.clear();
 }
 
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why) {
   OutputFile out;
-  if (!CreateOutput(path, &out, why)) return false;
-  if (!WriteOutput(&out, bytes.data(), bytes.size(), why)) {
-    DiscardOutput(&out);
-    return false;
-  }
-  return CommitOutput(&out, why);
+  return out.Create(path, why) && out.Write(bytes, why) && out.Commit(why);
 }
 
 }  // namespace common

@@ -1,12 +1,36 @@
-// An output that appears whole or not at all.
+// An output that appears whole or not at all: the one way every program
+// writes a whole file.
 //
 // A regular file (or a name not taken yet) is written under a fresh
-// temporary name in the same directory, created exclusively, and renamed over
-// the final name when complete, so an earlier file stays as it was until the
-// new one is whole and a failure leaves nothing behind. A symbolic link is
-// followed to the name it finally points at, which is then written this way;
-// the link itself stays. An existing output that is not a regular file (a
-// device, a FIFO) is opened and written directly, never replaced.
+// temporary name beside it, created exclusively, and renamed over the final
+// name when complete, so an earlier file stays as it was until the new one is
+// whole and a failure leaves nothing behind. The temporary name is the
+// output's name, a dot, eight random letters and digits and ".part"; the
+// borrowed name is cut short where the whole would not fit the system's
+// limits on a name or a path. A replaced file keeps its permissions where the
+// system allows it (a wish, never a failure).
+//
+// A symbolic link is followed to the name it finally points at, which is then
+// written this way; the link itself stays. Anything else that already exists
+// and is not a plain regular file (a device, a FIFO, a pipe or socket, or
+// whatever a descriptor link such as /dev/stdout or /proc/self/fd/N stands
+// for) is opened by its path and written directly, as a shell redirection
+// would: never replaced, never truncated. A descriptor link to one of this
+// process's own descriptors shares that descriptor's position, so
+// `{ echo a; tool x /dev/stdout; echo b; } >> f` keeps all three in order; a
+// regular file reached through another process's descriptor is appended to.
+// Opening a FIFO waits for its reader, as `cat > fifo` does.
+//
+// "Replaced" means a new file takes the name: a replaced file keeps its
+// permissions, and its owner and group where the system allows it (the owner
+// when run as root, the group when the user is a member of it); a read-only
+// output is replaced like any other, and a name that was a hard link of
+// another name is detached from it (the other name keeps the earlier bytes).
+// When no new file can be made beside the output (a directory that takes no
+// new file, or a sticky directory where another user's file cannot be
+// replaced) but the output itself can be written, it is written in place, as
+// cp does, and cut to its new length once complete; when neither works, the
+// reason says which cannot be written.
 //
 // Every call that fails puts "what failed: reason" in `why`.
 #pragma once
@@ -14,52 +38,85 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace common {
 
-struct OutputFile {
-  std::string target;    // the name finally written, links followed
-  std::string tempPath;  // "" when the target is written directly
-  std::intptr_t handle = -1;  // a descriptor on POSIX, a HANDLE on Windows
-  int guard = -1;        // the temporary file's slot in GuardTempFile
+class OutputFile {
+ public:
+  OutputFile() = default;
+  // An output never committed is discarded: its temporary file goes.
+  ~OutputFile() { Discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens `path` for writing as above (any output still open is discarded
+  // first).
+  bool Create(const std::string& path, std::string* why);
+  // Appends `size` bytes.
+  bool Write(const char* data, std::size_t size, std::string* why);
+  bool Write(std::string_view bytes, std::string* why) {
+    return Write(bytes.data(), bytes.size(), why);
+  }
+  // Closes the output and puts it into place. On failure the temporary file
+  // is removed and an earlier file at the target is left as it was.
+  bool Commit(std::string* why);
+  // Closes the output and removes the temporary file; the target is left as
+  // it was (an output written directly keeps what reached it). Does nothing
+  // when no output is open.
+  void Discard();
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  // The temporary file ("" when the target is written directly).
+  const std::string& TempPath() const { return tempPath_; }
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+
+  // The platform's part (output_file_posix.cpp, output_file_win32.cpp).
+  // Closes the handle: false with "cannot write: reason" when its data could
+  // not be stored.
+  bool CloseHandle(std::string* why);
+  // Renames the temporary file over the target (or, where the directory
+  // lets no file be replaced, copies it into the target): false with
+  // "cannot replace: reason".
+  bool MoveIntoPlace(std::string* why);
+  // Cuts a target written in place to the length written: false with
+  // "cannot write: reason".
+  bool CutToLength(std::string* why);
+  // Removes the temporary file, keeping the reason of an earlier failure.
+  void RemoveTempFile();
+
+  std::string target_;    // the name finally written, links followed
+  std::string tempPath_;  // "" when the target is written directly
+  bool inPlace_ = false;  // the target itself is rewritten, cut at Commit
+  std::uint64_t written_ = 0;
+  std::intptr_t handle_ = kNoHandle;  // a descriptor on POSIX, a HANDLE on Windows
+  int guard_ = -1;        // the temporary file's slot in GuardTempFile
 };
-
-// Opens `path` for writing as above. The temporary file is guarded (see
-// common::GuardTempFile): a signal that ends the run removes it first.
-// common::PrepareProcess makes an exceeded file size limit or a FIFO whose
-// reader went away a failed write that is reported, not a death.
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why);
-
-// Appends `size` bytes.
-bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
-                 std::string* why);
-
-// Closes the output and puts it into place. On failure the temporary file is
-// removed and an earlier file at the target is left as it was.
-bool CommitOutput(OutputFile* out, std::string* why);
-
-// Closes the output and removes the temporary file; the target is left as it
-// was (an output written directly keeps what reached it).
-void DiscardOutput(OutputFile* out);
-
-// The platform's part of the above (output_file_posix.cpp,
-// output_file_win32.cpp). Closes the output's handle: false with "cannot
-// write: reason" when its data could not be stored.
-bool CloseOutputHandle(OutputFile* out, std::string* why);
-// Renames the temporary file over the target: false with "cannot replace:
-// reason".
-bool MoveIntoPlace(const OutputFile& out, std::string* why);
-// Removes a temporary file, keeping the reason of an earlier failure.
-void RemoveTempFile(const std::string& tempPath, int guard);
-
-// A name for the temporary file of `target`, beside it: the target's name
-// with a random part and ".part" added. Each call gives another one; the
-// file is created exclusively, so a name that is taken is simply skipped.
-std::string TempPathCandidate(const std::string& target);
 
 // Writes `bytes` as the whole output at `path`, as above. On failure an
 // earlier file is left as it was.
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
+
+// This process's own descriptor, open for writing, that `path` stands for
+// through a descriptor link (/dev/stdout, /dev/fd/N, /proc/self/fd/N, also
+// reached through ordinary links); -1 when it names no such descriptor. An
+// output there is written through that descriptor, at its position.
+int OwnDescriptorAt(const std::string& path);
+
+// A name for the temporary file of `target`, beside it: the target's own
+// name (after the last separator in `separators`) cut to fit, a dot, `tag`
+// and ".part". The result is at most `nameMax` bytes after the directory and
+// at most `pathMax` bytes in all; "" when even an empty borrowed name does
+// not fit.
+std::string TempName(const std::string& target, const std::string& tag,
+                     std::string_view separators, std::size_t nameMax,
+                     std::size_t pathMax);
+
+// Eight random letters and digits; each call gives others. The temporary
+// file is created exclusively, so a name that is taken is simply skipped.
+std::string RandomTag();
 
 }  // namespace common

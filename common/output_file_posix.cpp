@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
-#include <csignal>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +29,10 @@ bool Fail(std::string* why, const char* what) {
   return false;
 }
 
+std::string NameOf(const std::string& path) {
+  return path.substr(DirectoryOf(path).size());
+}
+
 bool ReadLink(const std::string& path, std::string* target) {
   std::vector<char> buffer(256);
   for (;;) {
@@ -39,23 +46,48 @@ bool ReadLink(const std::string& path, std::string* target) {
   }
 }
 
-// Follows `path` through symbolic links to the name finally written.
-// `*exists` tells whether something is there; `*info` describes it.
-bool FindTarget(const std::string& path, std::string* target, bool* exists,
-                struct stat* info, std::string* why) {
+// True when the link at `path` stands for an open descriptor rather than a
+// name (/proc/self/fd/N, /proc/PID/fd/N, where /dev/stdout and /dev/fd/N
+// lead): its text ("pipe:[…]", or a name the file may no longer have) is not
+// a path to follow.
+bool IsDescriptorLink(const std::string& path) {
+#ifdef __linux__
+  constexpr long kProcFileSystem = 0x9fa0;
+  const std::string directory = DirectoryOf(path);
+  struct statfs system;
+  return statfs(directory.empty() ? "." : directory.c_str(), &system) == 0 &&
+         static_cast<long>(system.f_type) == kProcFileSystem;
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+// What `path` leads to through ordinary symbolic links.
+struct Target {
+  std::string path;          // the name finally reached
+  bool exists = false;
+  bool viaDescriptor = false;  // reached through a descriptor link
+  struct stat info {};       // what is there (a descriptor link: what it stands for)
+};
+
+bool FindTarget(const std::string& path, Target* target, std::string* why) {
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    if (lstat(current.c_str(), info) != 0) {
+    target->path = current;
+    if (lstat(current.c_str(), &target->info) != 0) {
       if (errno != ENOENT) return Fail(why, "cannot create");
-      *target = current;
-      *exists = false;
       return true;
     }
-    if (!S_ISLNK(info->st_mode)) {
-      *target = current;
-      *exists = true;
-      return true;
+    target->exists = true;
+    if (!S_ISLNK(target->info.st_mode)) return true;
+    if (IsDescriptorLink(current)) {
+      target->viaDescriptor = true;
+      // The system follows it to what the descriptor really is.
+      return stat(current.c_str(), &target->info) == 0 ||
+             Fail(why, "cannot open");
     }
+    target->exists = false;
     std::string next;
     if (!ReadLink(current, &next)) return Fail(why, "cannot create");
     current = next.empty() || next[0] == '/' ? next : DirectoryOf(current) + next;
@@ -64,55 +96,204 @@ bool FindTarget(const std::string& path, std::string* target, bool* exists,
   return Fail(why, "cannot create");
 }
 
-bool CreateTemp(const std::string& target, mode_t mode, OutputFile* out,
-                std::string* why) {
+// This process's own descriptor that a descriptor link at `path` names, when
+// it is open for writing and is what `info` describes; -1 otherwise.
+int OwnDescriptor(const std::string& path, const struct stat& info) {
+  const std::string name = NameOf(path);
+  if (name.empty() || name.size() > 9 ||
+      name.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const int fd = std::stoi(name);
+  const int flags = fcntl(fd, F_GETFL);
+  struct stat own;
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || fstat(fd, &own) != 0 ||
+      own.st_dev != info.st_dev || own.st_ino != info.st_ino) {
+    return -1;
+  }
+  return fd;
+}
+
+// Opens what already exists at `target` and is written directly.
+int OpenDirectly(const Target& target) {
+  if (target.viaDescriptor) {
+    // Sharing the descriptor shares its position and append mode, so the
+    // output lands where the next write of whoever opened it would.
+    const int own = OwnDescriptor(target.path, target.info);
+    if (own >= 0) return fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (S_ISREG(target.info.st_mode)) {
+      return open(target.path.c_str(),
+                  O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    }
+  }
+  return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// Holds back the signals that end a run while a temporary file appears or
+// goes together with its entry in the registry, so neither is ever seen
+// without the other.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
+// A new file that replaces one described by `info` keeps its owner and
+// group where the system allows it (the owner only for root, the group where
+// the user is a member), then its permissions; wishes only.
+void KeepOwnerAndMode(int fd, const struct stat& info) {
+  if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // Neither: the new file keeps the user's own.
+    }
+  }
+  fchmod(fd, info.st_mode & 0777);  // past the umask
+}
+
+bool CannotCreateOrWrite(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Copies the file at `from` over the bytes of the file at `to`, cutting it
+// to the new length: a replacement where the directory lets none be made.
+bool CopyInto(const std::string& from, const std::string& to,
+              std::string* why) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(why, "cannot replace");
+  const int out = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    errno = error;
+    return Fail(why, "cannot replace");
+  }
+  std::vector<char> buffer(1 << 16);
+  off_t length = 0;
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0 || Fail(why, "cannot replace");
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t n = write(out, buffer.data() + done, got - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = ENOSPC;
+        ok = Fail(why, "cannot write");
+      } else {
+        done += n;
+      }
+    }
+    if (!ok) break;
+    length += got;
+  }
+  ok = ok && (ftruncate(out, length) == 0 || Fail(why, "cannot write"));
+  ok = (close(out) == 0 || errno == EINTR || Fail(why, "cannot write")) && ok;
+  close(in);
+  return ok;
+}
+
+std::size_t NameLimit(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const long limit = pathconf(directory.empty() ? "." : directory.c_str(),
+                              _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+}  // namespace
+
+int OwnDescriptorAt(const std::string& path) {
+  Target target;
+  std::string ignored;
+  if (path.empty() || !FindTarget(path, &target, &ignored) ||
+      !target.viaDescriptor) {
+    return -1;
+  }
+  return OwnDescriptor(target.path, target.info);
+}
+
+bool OutputFile::Create(const std::string& path, std::string* why) {
+  Discard();
+  target_.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return Fail(why, "cannot create");
+  }
+  Target target;
+  if (!FindTarget(path, &target, why)) return false;
+  target_ = target.path;
+  if (target.exists && S_ISDIR(target.info.st_mode)) {
+    errno = EISDIR;
+    return Fail(why, "cannot create");
+  }
+  if (target.exists && (target.viaDescriptor || !S_ISREG(target.info.st_mode))) {
+    const int fd = OpenDirectly(target);
+    if (fd < 0) return Fail(why, "cannot open");
+    handle_ = fd;
+    return true;
+  }
+
+  // A replaced file keeps its permissions; a new one gets the usual ones.
+  const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
+  written_ = 0;
+  const std::size_t nameMax = NameLimit(target_);
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
-    const std::string candidate = TempPathCandidate(target);
+    const std::string candidate =
+        TempName(target_, RandomTag(), "/", nameMax, PATH_MAX - 1);
+    if (candidate.empty()) {
+      *why = "cannot create: the directory's path leaves no room for a "
+             "temporary file beside the output";
+      return false;
+    }
+    SignalsHeld held;
     const int fd = open(candidate.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         mode);
     if (fd >= 0) {
-      out->tempPath = candidate;
-      out->handle = fd;
-      out->guard = GuardTempFile(candidate);
+      tempPath_ = candidate;
+      handle_ = fd;
+      guard_ = GuardTempFile(candidate);
+      if (target.exists) KeepOwnerAndMode(fd, target.info);
       return true;
     }
-    if (errno != EEXIST) return Fail(why, "cannot create");
+    if (errno == EEXIST) continue;
+    const int error = errno;
+    if (!CannotCreateOrWrite(error)) return Fail(why, "cannot create");
+    if (!target.exists) {
+      *why = std::string("cannot create: its directory takes no new file: ") +
+             std::strerror(error);
+      return false;
+    }
+    // No new file beside it, but the output itself may take the bytes.
+    const int inPlace = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (inPlace < 0) {
+      *why = std::string("cannot write: neither the file nor its directory "
+                         "takes it: ") +
+             std::strerror(errno);
+      return false;
+    }
+    handle_ = inPlace;
+    inPlace_ = true;
+    written_ = 0;
+    return true;
   }
   return Fail(why, "cannot create");
 }
 
-int Descriptor(const OutputFile& out) { return static_cast<int>(out.handle); }
-
-
-}  // namespace
-
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
-  *out = OutputFile();
-  bool exists = false;
-  struct stat info;
-  if (!FindTarget(path, &out->target, &exists, &info, why)) return false;
-  if (exists && S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return Fail(why, "cannot create");
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
-    const int fd = open(out->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(why, "cannot open");
-    out->handle = fd;
-    return true;
-  }
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
-  if (!CreateTemp(out->target, mode, out, why)) return false;
-  if (exists) fchmod(Descriptor(*out), mode);  // past the umask; a wish only
-  return true;
-}
-
-bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
-                 std::string* why) {
+bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
+  const int fd = static_cast<int>(handle_);
   while (size > 0) {
-    const ssize_t n = write(Descriptor(*out), data, size);
+    const ssize_t n = write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(why, "cannot write");
@@ -123,28 +304,53 @@ bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
   return true;
 }
 
-bool CloseOutputHandle(OutputFile* out, std::string* why) {
-  const int fd = Descriptor(*out);
-  out->handle = -1;
+bool OutputFile::CutToLength(std::string* why) {
+  return ftruncate(static_cast<int>(handle_), static_cast<off_t>(written_)) == 0 ||
+         Fail(why, "cannot write");
+}
+
+bool OutputFile::CloseHandle(std::string* why) {
+  const int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
   return close(fd) == 0 || errno == EINTR || Fail(why, "cannot write");
 }
 
-bool MoveIntoPlace(const OutputFile& out, std::string* why) {
-  if (rename(out.tempPath.c_str(), out.target.c_str()) != 0) {
-    return Fail(why, "cannot replace");
+bool OutputFile::MoveIntoPlace(std::string* why) {
+  {
+    SignalsHeld held;
+    if (rename(tempPath_.c_str(), target_.c_str()) == 0) {
+      UnguardTempFile(guard_);
+      guard_ = -1;
+      return true;
+    }
   }
-  UnguardTempFile(out.guard);
+  // A sticky directory keeps another user's file from being replaced; the
+  // file may still take the bytes itself.
+  const int error = errno;
+  if (!CannotCreateOrWrite(error)) return Fail(why, "cannot replace");
+  if (!CopyInto(tempPath_, target_, why)) {
+    *why = std::string("cannot replace: neither the file nor its directory "
+                       "takes it: ") + std::strerror(error);
+    return false;
+  }
+  RemoveTempFile();
+  tempPath_.clear();
   return true;
 }
 
-void RemoveTempFile(const std::string& tempPath, int guard) {
+void OutputFile::RemoveTempFile() {
   const int savedErrno = errno;
-  unlink(tempPath.c_str());
-  UnguardTempFile(guard);
+  {
+    SignalsHeld held;
+    unlink(tempPath_.c_str());
+    UnguardTempFile(guard_);
+  }
+  guard_ = -1;
   errno = savedErrno;
 }
 

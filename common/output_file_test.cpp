@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 using Files = std::vector<std::string>;
+
+std::string ReadFileAt(const std::string& path) {
+  return testing_support::ReadFile(path);
+}
 
 TEST(OutputFile, WholeOutputReplacesAnExistingFileAndLeavesNoTemporary) {
   TempDir dir;
@@ -49,19 +55,54 @@ TEST(OutputFile, TemporaryIsAFreshNameBesideTheTargetAndGoesOnDiscard) {
   const std::string target = (dir.path() / "out.qsm").string();
   OutputFile out;
   std::string why;
-  ASSERT_TRUE(CreateOutput(target, &out, &why)) << why;
-  ASSERT_TRUE(WriteOutput(&out, "partial", 7, &why)) << why;
-  const std::string temp = fs::path(out.tempPath).filename().string();
+  ASSERT_TRUE(out.Create(target, &why)) << why;
+  ASSERT_TRUE(out.Write("partial", &why)) << why;
+  const std::string temp = fs::path(out.TempPath()).filename().string();
   EXPECT_EQ(temp.rfind("out.qsm.", 0), 0u) << temp;
   EXPECT_EQ(temp.substr(temp.size() - 5), ".part") << temp;
   EXPECT_NE(temp, "out.qsm.part");
   EXPECT_EQ(dir.Read(temp), "partial");
-  DiscardOutput(&out);
+  out.Discard();
   EXPECT_EQ(dir.Read("out.qsm"), "old");
   EXPECT_EQ(dir.Read("out.qsm.part"), "a file of the user's");
   EXPECT_EQ(dir.Entries(), (Files{"out.qsm", "out.qsm.part"}));
 
-  EXPECT_NE(TempPathCandidate(target), TempPathCandidate(target));
+  EXPECT_NE(RandomTag(), RandomTag());
+}
+
+TEST(OutputFile, OutputNeverCommittedGoesWithItsObject) {
+  TempDir dir;
+  dir.Write("out.qsm", "old");
+  {
+    OutputFile out;
+    std::string why;
+    ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &why)) << why;
+    ASSERT_TRUE(out.Write("partial", &why)) << why;
+  }
+  EXPECT_EQ(dir.Read("out.qsm"), "old");
+  EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
+}
+
+TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
+  const std::string n250(250, 'n');
+  const struct {
+    const char* name;
+    std::string target;
+    std::size_t nameMax, pathMax;
+    std::string expected;
+  } kCases[] = {
+      {"short name", "d/out.qfm", 255, 4095, "d/out.qfm.TAGTAGTA.part"},
+      {"name cut to the name limit", "d/" + n250, 255, 4095,
+       "d/" + std::string(241, 'n') + ".TAGTAGTA.part"},
+      {"name cut to the path limit", "dd/out.qfm", 255, 20, "dd/out.TAGTAGTA.part"},
+      {"nothing borrowed", "dd/out.qfm", 255, 17, "dd/.TAGTAGTA.part"},
+      {"directory too long", "dd/out.qfm", 255, 16, ""},
+      {"bare name", "out", 255, 4095, "out.TAGTAGTA.part"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TempName(c.target, "TAGTAGTA", "/", c.nameMax, c.pathMax), c.expected);
+  }
 }
 
 #ifdef _WIN32
@@ -120,8 +161,8 @@ TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
       PrepareProcess("test");  // installs the handlers that remove it
       OutputFile out;
       std::string why;
-      if (CreateOutput((dir.path() / "out.qsm").string(), &out, &why) &&
-          WriteOutput(&out, "partial", 7, &why)) {
+      if (out.Create((dir.path() / "out.qsm").string(), &why) &&
+          out.Write("partial", &why)) {
         kill(getpid(), signal);
       }
       _exit(1);
@@ -162,6 +203,77 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
   }
   fs::remove(dir.path() / "loop");  // not to be listed
   EXPECT_EQ(dir.Entries(), (Files{"folder/", "folder/x"}));
+}
+
+// A descriptor link stands for what the descriptor is: the output goes where
+// the descriptor's next write would, between what was written before and
+// after, whether the file was opened to append or to replace.
+TEST(OutputFile, DescriptorLinkWritesAtTheDescriptorsPosition) {
+  for (int flags : {O_APPEND, O_TRUNC}) {
+    for (const char* link : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+      SCOPED_TRACE(std::string(link) + (flags == O_APPEND ? " >>" : " >"));
+      TempDir dir;
+      dir.Write("all.bin", "EARLIER|");
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const int fd = open((dir.path() / "all.bin").c_str(), O_WRONLY | flags);
+        if (fd < 0 || dup2(fd, 1) != 1) _exit(2);
+        std::string why;
+        const bool ok = write(1, "HEAD|", 5) == 5 &&
+                        WriteWholeOutput(link, "OUTPUT|", &why) &&
+                        write(1, "TAIL", 4) == 4;
+        _exit(ok ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(dir.Read("all.bin"),
+                flags == O_APPEND ? "EARLIER|HEAD|OUTPUT|TAIL" : "HEAD|OUTPUT|TAIL");
+      EXPECT_EQ(dir.Entries(), Files{"all.bin"});
+    }
+  }
+}
+
+TEST(OutputFile, DescriptorLinkToAPipeWritesIntoThePipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string link = "/proc/self/fd/" + std::to_string(ends[1]);
+  std::string why;
+  EXPECT_TRUE(WriteWholeOutput(link, "through", &why)) << why;
+  close(ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(read(ends[0], got, sizeof got), 7);
+  EXPECT_STREQ(got, "through");
+  close(ends[0]);
+}
+
+// A path whose directory leaves fewer than the temporary name's 14 added
+// bytes below the system's limit still takes an output: the borrowed name is
+// cut instead.
+TEST(OutputFile, PathNearTheLimitIsWrittenOrRefusedWithWhatIsTooLong) {
+  TempDir dir;
+  // Directories down to 240 bytes below the limit.
+  std::string base = dir.path().string() + "/";
+  while (PATH_MAX - base.size() > 240 + 201) base += std::string(200, 'd') + "/";
+  base += std::string(PATH_MAX - base.size() - 240 - 1, 'e') + "/";
+  ASSERT_EQ(PATH_MAX - base.size(), 240u);
+  fs::create_directories(base);
+
+  const std::string name(240 - 1 - 5, 'n');  // 5 bytes below the limit
+  std::string why;
+  ASSERT_TRUE(WriteWholeOutput(base + name, "deep", &why)) << why;
+  EXPECT_EQ(ReadFileAt(base + name), "deep");
+
+  // A directory that leaves 10 bytes: the output's own name fits, a
+  // temporary name does not.
+  const std::string tight = base + std::string(240 - 10 - 1, 'f') + "/";
+  fs::create_directory(tight);
+  EXPECT_FALSE(WriteWholeOutput(tight + "o", "x", &why));
+  EXPECT_EQ(why,
+            "cannot create: the directory's path leaves no room for a "
+            "temporary file beside the output");
+  EXPECT_TRUE(fs::is_empty(tight));
 }
 #endif
 

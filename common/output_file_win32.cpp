@@ -22,9 +22,10 @@ bool Fail(std::string* why, const char* what) {
   return Fail(why, what, GetLastError());
 }
 
-HANDLE Handle(const OutputFile& out) {
-  return reinterpret_cast<HANDLE>(out.handle);
-}
+// A component of a path holds at most 255 characters; the whole path is
+// not limited here (the system says so when it is too long).
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kPathMax = 32767;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -53,25 +54,34 @@ Existing Inspect(const std::string& path, std::string* target) {
 
 }  // namespace
 
-bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
-  *out = OutputFile();
-  if (Inspect(path, &out->target) == Existing::kDevice) {
-    HANDLE h = CreateFileA(out->target.c_str(), GENERIC_WRITE,
+// No descriptor links here: CON and NUL are devices, written directly.
+int OwnDescriptorAt(const std::string&) { return -1; }
+
+bool OutputFile::Create(const std::string& path, std::string* why) {
+  Discard();
+  if (Inspect(path, &target_) == Existing::kDevice) {
+    HANDLE h = CreateFileA(target_.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(why, "cannot open");
-    out->handle = reinterpret_cast<std::intptr_t>(h);
+    handle_ = reinterpret_cast<std::intptr_t>(h);
     return true;
   }
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
-    const std::string candidate = TempPathCandidate(out->target);
+    const std::string candidate =
+        TempName(target_, RandomTag(), "\\/:", kNameMax, kPathMax);
+    if (candidate.empty()) {
+      *why = "cannot create: the directory's path leaves no room for a "
+             "temporary file beside the output";
+      return false;
+    }
     HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-      out->tempPath = candidate;
-      out->handle = reinterpret_cast<std::intptr_t>(h);
-      out->guard = GuardTempFile(candidate);
+      tempPath_ = candidate;
+      handle_ = reinterpret_cast<std::intptr_t>(h);
+      guard_ = GuardTempFile(candidate);
       return true;
     }
     const DWORD code = GetLastError();
@@ -82,41 +92,47 @@ bool CreateOutput(const std::string& path, OutputFile* out, std::string* why) {
   return Fail(why, "cannot create", ERROR_FILE_EXISTS);
 }
 
-bool WriteOutput(OutputFile* out, const char* data, std::size_t size,
-                 std::string* why) {
+bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
   while (size > 0) {
     const DWORD asked =
         size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD n = 0;
-    if (!WriteFile(Handle(*out), data, asked, &n, nullptr)) {
+    if (!WriteFile(reinterpret_cast<HANDLE>(handle_), data, asked, &n,
+                   nullptr)) {
       return Fail(why, "cannot write");
     }
     if (n == 0) return Fail(why, "cannot write", ERROR_DISK_FULL);
+    written_ += n;
     data += n;
     size -= n;
   }
   return true;
 }
 
-bool CloseOutputHandle(OutputFile* out, std::string* why) {
-  HANDLE h = Handle(*out);
-  out->handle = -1;
-  return CloseHandle(h) != 0 || Fail(why, "cannot write");
+bool OutputFile::CloseHandle(std::string* why) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  handle_ = kNoHandle;
+  return ::CloseHandle(h) != 0 || Fail(why, "cannot write");
 }
 
-bool MoveIntoPlace(const OutputFile& out, std::string* why) {
-  if (!MoveFileExA(out.tempPath.c_str(), out.target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING)) {
+bool OutputFile::MoveIntoPlace(std::string* why) {
+  if (MoveFileExA(tempPath_.c_str(), target_.c_str(),
+                  MOVEFILE_REPLACE_EXISTING) == 0) {
     return Fail(why, "cannot replace");
   }
-  UnguardTempFile(out.guard);
+  UnguardTempFile(guard_);
+  guard_ = -1;
   return true;
 }
 
-void RemoveTempFile(const std::string& tempPath, int guard) {
+// Nothing is written in place here.
+bool OutputFile::CutToLength(std::string*) { return true; }
+
+void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();
-  DeleteFileA(tempPath.c_str());
-  UnguardTempFile(guard);
+  DeleteFileA(tempPath_.c_str());
+  UnguardTempFile(guard_);
+  guard_ = -1;
   SetLastError(savedError);
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform.h"
+#include "console.h"
 #include "write_buffer.h"
 
 namespace platform {

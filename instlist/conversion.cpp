@@ -3,7 +3,11 @@
 #include <initializer_list>
 
 #include "command_line.h"
-#include "platform.h"
+#include "code_page.h"
+#include "console.h"
+#include "file_stamp.h"
+#include "files.h"
+#include "program_start.h"
 
 namespace conversion {
 

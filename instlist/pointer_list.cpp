@@ -1,9 +1,6 @@
 #include "pointer_list.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform.h"
+#include "files.h"
 
 namespace pointer_list {
 
@@ -45,12 +42,10 @@ std::string IncludeBlockText(const IncludeBlock& block) {
          kLineEnd + "   even" + kLineEnd;
 }
 
-// A pointer list never closed (a run cut short) does not replace the earlier
-// one.
-PointerListFile::~PointerListFile() { platform::DiscardOutput(&output_); }
-
 bool PointerListFile::Open(const std::string& path, std::string* why) {
-  return platform::CreateOutput(path, &output_, why);
+  if (output_.Create(platform::NativePath(path), why)) return true;
+  *why = platform::ReasonOf(*why);
+  return false;
 }
 
 void PointerListFile::WriteLine(const std::string& line) {
@@ -59,10 +54,19 @@ void PointerListFile::WriteLine(const std::string& line) {
 }
 
 void PointerListFile::WriteText(std::string_view text) {
-  if (output_.file == nullptr) return;
-  if (!buffer_.Write(output_.file, text) && writeError_.empty()) {
-    writeError_ = std::strerror(errno);
+  if (!output_.IsOpen()) return;
+  buffer_.append(text);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void PointerListFile::Flush() {
+  std::string why;
+  if (!output_.Write(buffer_, &why) && writeError_.empty()) {
+    writeError_ = platform::ReasonOf(why);
   }
+  // Bytes that could not be written are dropped, so a failing file never
+  // makes the buffer grow.
+  buffer_.clear();
 }
 
 void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
@@ -71,16 +75,16 @@ void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
 }
 
 bool PointerListFile::Close(std::string* why) {
-  if (output_.file == nullptr) return true;
-  if (!buffer_.Flush(output_.file) && writeError_.empty()) {
-    writeError_ = std::strerror(errno);
-  }
+  if (!output_.IsOpen()) return true;
+  Flush();
   if (!writeError_.empty()) {
-    platform::DiscardOutput(&output_);
+    output_.Discard();
     *why = writeError_;
     return false;
   }
-  return platform::CommitOutput(&output_, why);
+  if (output_.Commit(why)) return true;
+  *why = platform::ReasonOf(*why);
+  return false;
 }
 
 }  // namespace pointer_list

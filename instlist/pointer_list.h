@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "write_buffer.h"
+#include "output_file.h"
 
 namespace pointer_list {
 
@@ -39,16 +38,13 @@ std::string EndText();
 std::string IncludeBlockText(const IncludeBlock& block);
 
 // The pointer list being written: a new file that Close puts in place of an
-// earlier one (see platform::OutputFile). Writes to a file that could not be
+// earlier one (see common::OutputFile); one never closed (a run cut short)
+// leaves the earlier one as it was. Lines collect in a buffer that goes out
+// in large pieces: a long list writes a short line for every list line. Writes to a file that could not be
 // created are dropped; the first failed write is remembered for the report,
 // and a pointer list with a failed write is never put in place.
 class PointerListFile {
  public:
-  PointerListFile() = default;
-  ~PointerListFile();
-  PointerListFile(const PointerListFile&) = delete;
-  PointerListFile& operator=(const PointerListFile&) = delete;
-
   // Creates the new file. Returns false with the reason in `why`.
   bool Open(const std::string& path, std::string* why);
   // Appends `line` and CR LF.
@@ -64,8 +60,13 @@ class PointerListFile {
   bool Close(std::string* why);
 
  private:
-  platform::OutputFile output_;
-  write_buffer::WriteBuffer buffer_;
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  // Passes the buffer on to the file.
+  void Flush();
+
+  common::OutputFile output_;
+  std::string buffer_;
   std::string writeError_;
 };
 

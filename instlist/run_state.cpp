@@ -1,7 +1,7 @@
 #include "run_state.h"
 
+#include "console.h"
 #include "messages.h"
-#include "platform.h"
 
 bool IsUsageCall(const std::vector<std::string>& args) {
   return args.empty() || (args.size() == 1 && args[0].empty());

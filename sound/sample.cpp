@@ -55,7 +55,7 @@ bool MeasureSize(std::ifstream& in, std::uint64_t* size) {
 bool WriteOrFail(common::OutputFile* out, const std::string& bytes,
                  const std::string& output, common::Failure* failure) {
   std::string why;
-  if (common::WriteOutput(out, bytes.data(), bytes.size(), &why)) {
+  if (out->Write(bytes, &why)) {
     return true;
   }
   return Fail(failure, output, why);
@@ -79,8 +79,7 @@ bool CopySamples(std::ifstream& in, const std::string& input,
     if (got > count - copied) return Fail(failure, input, changed);
     copied += got;
     std::string why;
-    if (!common::WriteOutput(out, chunk.data(),
-                                   static_cast<std::size_t>(got), &why)) {
+    if (!out->Write(chunk.data(), static_cast<std::size_t>(got), &why)) {
       return Fail(failure, output, why);
     }
     if (in.eof()) {
@@ -146,7 +145,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
 
   common::OutputFile out;
   std::string why;
-  if (!common::CreateOutput(output, &out, &why)) {
+  if (!out.Create(output, &why)) {
     return Fail(failure, output, why);
   }
   const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
@@ -158,11 +157,11 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
                 : WriteOrFail(&out, held, output, &copyFailure)) &&
       WriteOrFail(&out, padding, output, &copyFailure);
   if (!written) {
-    common::DiscardOutput(&out);
+    out.Discard();
     *failure = copyFailure;
     return false;
   }
-  if (!common::CommitOutput(&out, &why)) return Fail(failure, output, why);
+  if (!out.Commit(&why)) return Fail(failure, output, why);
   return true;
 }
 

@@ -220,17 +220,15 @@ TEST(CellTransposeProgram, ReadOnlyOutputIsReportedAndLeftUnchanged) {
   EXPECT_EQ(dir.Read("out.bin"), "kept");
 }
 
-TEST(CellTransposeProgram, FifoOutputWithoutAReaderIsRefusedAtOnce) {
+TEST(CellTransposeProgram, FifoOutputWithoutAReaderWaitsForOne) {
   TempDir dir;
   dir.Write("in.bin", LetterCells(16));
   ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0666), 0);
-  // timeout ends a run that waits for a reader (exit status 124).
+  // timeout ends the run that still waits for a reader (exit status 124).
   const ProgramRun run = RunIn(dir.path(), "/usr/bin/timeout",
-                               {"20", CELLTRANSPOSE_EXE, "in.bin", "fifo"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err,
-            "celltranspose: cannot open output 'fifo': no reader: nothing has "
-            "the FIFO open for reading\n");
+                               {"1", CELLTRANSPOSE_EXE, "in.bin", "fifo"});
+  EXPECT_EQ(run.exitStatus, 124);
+  EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
 }
 

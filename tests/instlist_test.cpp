@@ -704,7 +704,7 @@ TEST_F(InstlistTest, FileSizeLimitFailsTheCopyAndTheRunGoesOn) {
   surroundings.fileSizeLimit = 100 * 1024;
   const ProgramRun run = testing_support::RunInSurroundings(
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
-  EXPECT_EQ(run.endSignal, 0);
+  EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
             "instlist: list line 1 (qps): cannot copy snd\\big.qps to "
@@ -751,7 +751,7 @@ TEST_F(InstlistTest, SignalMidCopyLeavesNoNewFileAndEndsTheRun) {
     const ProgramRun run = testing_support::RunInSurroundings(
         scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
     EXPECT_TRUE(sawNewFiles);
-    EXPECT_EQ(run.endSignal, signal);
+    EXPECT_EQ(run.signal, signal);
     EXPECT_EQ(scene.Entries(), before);
     EXPECT_EQ(scene.Read("snd/out/quavilist.68k"), "older list");
     EXPECT_EQ(scene.Read("snd/out/f.qps"), "older copy");
@@ -839,7 +839,7 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
     const ProgramRun run = testing_support::RunInSurroundings(
         scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
 
-    EXPECT_EQ(run.endSignal, 0);
+    EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err.rfind("instlist: cannot write snd\\out\\quavilist.68k: ", 0), 0u)
         << run.err;

@@ -13,7 +13,7 @@ namespace testing_support {
 
 struct ProgramRun {
   int exitStatus = -1;  // -1 when the program did not end by itself
-  int endSignal = 0;    // the signal that ended it (RunInSurroundings only)
+  int signal = 0;       // the signal that ended it (POSIX), else 0
   std::string out;      // bytes of standard output
   std::string err;      // bytes of standard error
 };
@@ -45,7 +45,7 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
 #ifndef _WIN32
 // What a program may find at its start besides its arguments: standard
 // streams closed or a standard output that nobody reads, signals ignored or
-// blocked by whoever started it, a limit on the size of the files it writes.
+// blocked by whoever started it.
 struct Surroundings {
   bool stdinClosed = false;
   bool stdoutClosed = false;
@@ -53,9 +53,18 @@ struct Surroundings {
   bool stdoutBrokenPipe = false;  // a pipe whose reading end is closed
   std::vector<int> ignoredSignals;
   std::vector<int> blockedSignals;
-  long long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE); -1: unlimited
-  // Called with the program's process id once it is started, before it is
-  // waited for: to feed it, watch it or send it a signal.
+  // Standard output a file that already holds `stdoutBefore`, opened to
+  // append; or a pipe that the runner reads to its end. `out` then holds
+  // everything that reached it.
+  bool stdoutAppend = false;
+  std::string stdoutBefore;
+  bool stdoutPipe = false;
+  long long fileSizeLimit = -1;  // bytes (ulimit -f), -1: as inherited
+  // Runs as this user and group (from root), -1: as the test runs.
+  int user = -1;
+  int group = -1;
+  // Called with the program's process id while it runs, before it is waited
+  // for (to feed a FIFO, send a signal, look at what it left so far).
   std::function<void(int pid)> whileRunning;
 };
 
@@ -66,5 +75,9 @@ ProgramRun RunInSurroundings(const std::filesystem::path& dir,
                              const std::vector<std::string>& args,
                              const Surroundings& surroundings);
 #endif
+
+// Reads a whole file; throws when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace testing_support

@@ -2,11 +2,13 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -42,16 +44,6 @@ bool SetUpStream(int fd, const fs::path& path, int flags, bool closed,
   return Redirect(fd, path, flags);
 }
 
-bool SetUpLimits(const Surroundings& surroundings) {
-  const rlimit noCore{0, 0};
-  if (setrlimit(RLIMIT_CORE, &noCore) != 0) return false;
-  if (surroundings.fileSizeLimit < 0) return true;
-  rlimit size;
-  if (getrlimit(RLIMIT_FSIZE, &size) != 0) return false;
-  size.rlim_cur = static_cast<rlim_t>(surroundings.fileSizeLimit);
-  return setrlimit(RLIMIT_FSIZE, &size) == 0;
-}
-
 bool SetUpSignals(const Surroundings& surroundings) {
   for (int sig : surroundings.ignoredSignals) {
     if (signal(sig, SIG_IGN) == SIG_ERR) return false;
@@ -62,11 +54,15 @@ bool SetUpSignals(const Surroundings& surroundings) {
   return sigprocmask(SIG_SETMASK, &blocked, nullptr) == 0;
 }
 
-// Returns the wait status of the program.
 int Start(const fs::path& dir, const std::string& program,
           const std::vector<std::string>& args, const fs::path& inPath,
           const fs::path& outPath, const fs::path& errPath,
-          const Surroundings& surroundings) {
+          const Surroundings& surroundings, int* endingSignal = nullptr,
+          std::string* piped = nullptr) {
+  int outPipe[2] = {-1, -1};
+  if (surroundings.stdoutPipe && pipe(outPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -77,6 +73,21 @@ int Start(const fs::path& dir, const std::string& program,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int writing = O_WRONLY | O_CREAT | O_TRUNC;
+    const int stdoutFlags =
+        surroundings.stdoutAppend ? O_WRONLY | O_APPEND : writing;
+    if (surroundings.stdoutPipe) {
+      close(outPipe[0]);
+      if (dup2(outPipe[1], 1) != 1) _exit(126);
+      close(outPipe[1]);
+    }
+    // A signal such as SIGQUIT that ends the program leaves no core file.
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
+    if (surroundings.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(surroundings.fileSizeLimit),
+                         static_cast<rlim_t>(surroundings.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     // Standard error shares standard output's open file when both name the
     // same path, so their bytes interleave in the order they were written.
     const bool sharedFile = errPath == outPath && !surroundings.stderrClosed &&
@@ -85,34 +96,48 @@ int Start(const fs::path& dir, const std::string& program,
     // Streams are set up in order 0, 1, 2, so a stream opened here never
     // lands on a descriptor that is to stay closed.
     if (!SetUpStream(0, inPath, O_RDONLY, surroundings.stdinClosed, false) ||
-        !SetUpStream(1, outPath, writing, surroundings.stdoutClosed,
-                     surroundings.stdoutBrokenPipe) ||
+        !(surroundings.stdoutPipe ||
+          SetUpStream(1, outPath, stdoutFlags, surroundings.stdoutClosed,
+                      surroundings.stdoutBrokenPipe)) ||
         !(sharedFile ? dup2(1, 2) == 2
                      : SetUpStream(2, errPath, writing,
                                    surroundings.stderrClosed, false)) ||
-        !SetUpSignals(surroundings) || !SetUpLimits(surroundings) ||
+        !SetUpSignals(surroundings) ||
+        (surroundings.group >= 0 &&
+         (setgroups(0, nullptr) != 0 || setgid(surroundings.group) != 0)) ||
+        (surroundings.user >= 0 && setuid(surroundings.user) != 0) ||
         chdir(dir.c_str()) != 0) {
       _exit(126);
     }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (surroundings.stdoutPipe) close(outPipe[1]);
   if (surroundings.whileRunning) surroundings.whileRunning(pid);
+  if (surroundings.stdoutPipe) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(outPipe[0], buffer, sizeof buffer)) != 0) {
+      if (got > 0 && piped != nullptr) piped->append(buffer, got);
+      if (got < 0 && errno != EINTR) break;
+    }
+    close(outPipe[0]);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  return status;
+  if (endingSignal != nullptr) {
+    *endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
 
 int StartAndWait(const fs::path& dir, const std::string& program,
                  const std::vector<std::string>& args, const fs::path& inPath,
                  const fs::path& outPath, const fs::path& errPath) {
-  return ExitStatus(
-      Start(dir, program, args, inPath, outPath, errPath, Surroundings{}));
+  return Start(dir, program, args, inPath, outPath, errPath, Surroundings{});
 }
 
 ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
@@ -123,14 +148,13 @@ ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
   const fs::path outPath = io.path() / "stdout";
   const fs::path errPath = io.path() / "stderr";
   WriteFile(inPath, "");
-  WriteFile(outPath, "");
+  WriteFile(outPath, surroundings.stdoutBefore);
   WriteFile(errPath, "");
   ProgramRun run;
-  const int status =
-      Start(dir, program, args, inPath, outPath, errPath, surroundings);
-  run.exitStatus = ExitStatus(status);
-  run.endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  run.out = ReadFile(outPath);
+  std::string piped;
+  run.exitStatus = Start(dir, program, args, inPath, outPath, errPath,
+                         surroundings, &run.signal, &piped);
+  run.out = surroundings.stdoutPipe ? piped : ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;
 }

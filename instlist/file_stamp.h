@@ -1,0 +1,26 @@
+// What tells one state of a file from another, to see whether a started
+// converter wrote its output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Which file it is, when it was last written and its size. A file that is
+// renamed into place or written changes its stamp.
+struct FileStamp {
+  bool exists = false;
+  bool regular = false;  // only a regular file's stamp shows a write
+  uint64_t device = 0;
+  uint64_t file = 0;
+  int64_t modified = 0;  // in the system's finest unit
+  uint64_t size = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (a link is followed).
+FileStamp StampFile(const std::string& path);
+
+}  // namespace platform

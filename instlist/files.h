@@ -1,0 +1,44 @@
+// Files and directories as instlist meets them: its paths are written with
+// backslashes and become the system's paths here.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// The path as the file system sees it (backslashes mapped on POSIX).
+std::string NativePath(const std::string& path);
+
+// Creates one directory level. Returns true when the directory was created or
+// already exists; otherwise false with the reason in `why`.
+bool MakeDirectory(const std::string& path, std::string* why);
+
+// Opens a file for reading in binary mode, not inherited by started
+// programs. Returns nullptr with the reason in `why` on failure.
+FILE* OpenForReading(const std::string& path, std::string* why);
+
+// True when both paths name one existing file (through a "." or "..", a
+// different letter case, or a link).
+bool SameFile(const std::string& a, const std::string& b);
+
+// Copies `from` over `to` through the shared output file (common::OutputFile):
+// a copy that fails leaves an existing target as it was. Copying a file onto
+// itself succeeds and changes nothing. (files.cpp, the same everywhere.)
+bool CopyFileOver(const std::string& from, const std::string& to,
+                  std::string* why);
+
+// The reason in a "what failed: reason" text of the shared output file:
+// instlist's own messages name what failed themselves.
+std::string ReasonOf(const std::string& why);
+
+// Deletes a file. A file that is not there counts as deleted.
+bool DeleteFileIfPresent(const std::string& path, std::string* why);
+
+// True when a regular file (or anything the file system lists) is at `path`.
+bool FileExists(const std::string& path);
+
+// Text of the last failed read of a C stream, for messages.
+std::string ReadErrorText();
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// Windows side of instlist's file layer. Paths are handed to the ANSI
+// functions exactly as composed: no character-set conversion and no
+// separator mapping.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files.h"
+#include "system_error.h"
+
+namespace platform {
+
+namespace {
+
+void SetWhy(std::string* why, const std::string& text) {
+  if (why != nullptr) *why = text;
+}
+
+FILE* Open(const std::string& path, const char* mode, std::string* why) {
+  SetLastError(0);
+  errno = 0;
+  FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) {
+    DWORD lastError = GetLastError();
+    SetWhy(why, common::RuntimeErrorText(lastError, errno));
+  }
+  return file;
+}
+
+}  // namespace
+
+std::string NativePath(const std::string& path) { return path; }
+
+bool MakeDirectory(const std::string& path, std::string* why) {
+  if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return true;
+    }
+    SetWhy(why, "a file of that name exists");
+    return false;
+  }
+  SetWhy(why, common::WindowsErrorText(error));
+  return false;
+}
+
+// 'N': the handle is not inherited by the converters that run while the
+// instrument list is open.
+FILE* OpenForReading(const std::string& path, std::string* why) {
+  return Open(path, "rbN", why);
+}
+
+// True when both paths name one existing file (through a "." or "..", a
+// different letter case, or a link).
+bool SameFile(const std::string& a, const std::string& b) {
+  auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(handle, info) != 0;
+    CloseHandle(handle);
+    return ok;
+  };
+  BY_HANDLE_FILE_INFORMATION infoA, infoB;
+  return identify(a, &infoA) && identify(b, &infoB) &&
+         infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+         infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+         infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
+bool DeleteFileIfPresent(const std::string& path, std::string* why) {
+  if (DeleteFileA(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return true;
+  }
+  SetWhy(why, common::WindowsErrorText(error));
+  return false;
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadErrorText() { return common::RuntimeErrorText(GetLastError(), errno); }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Starting a converter and waiting for it, without a command interpreter.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The outcome of starting a program and waiting for it.
+struct RunResult {
+  bool started = false;    // false: the program could not be started
+  bool exited = false;     // true: it ended by itself with `exitCode`
+  int exitCode = 0;
+  std::string why;         // why it did not start, or how it ended abnormally
+};
+
+// Starts the program that `commandLine` names and waits for it, without a
+// command interpreter. The command line follows the Windows C runtime's
+// argument rules (see command_line.h), with CodePageLeadBytes(). The program
+// gets the signal settings instlist was started with, except SIGPIPE and
+// SIGCHLD at their defaults, and no blocked signals.
+RunResult RunProgram(const std::string& commandLine);
+
+}  // namespace platform

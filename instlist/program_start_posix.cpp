@@ -1,0 +1,85 @@
+// POSIX side of starting a converter: posix_spawn and waitpid. Paths in the
+// command line become '/' here.
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <vector>
+
+#include "command_line.h"
+#include "files.h"
+#include "process.h"
+#include "program_start.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+RunResult RunProgram(const std::string& commandLine) {
+  RunResult result;
+  std::vector<std::string> args = command_line::Split(commandLine);
+  if (args.empty() || args[0].empty()) {
+    result.why = "empty command line";
+    return result;
+  }
+  for (std::string& arg : args) arg = NativePath(arg);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  // The program starts with the signal settings instlist was started with,
+  // except SIGPIPE and SIGCHLD at their defaults whatever they were, and
+  // nothing blocked. SIGXFSZ, which instlist ignores for itself, is handed
+  // on as it found it; the signals instlist catches are at their defaults
+  // in any started program.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGCHLD);
+  if (!common::IgnoredAtStart(SIGXFSZ)) sigaddset(&signals, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid;
+  // posix_spawn, not posix_spawnp: the program is a path relative to the
+  // current directory, never looked up in PATH, and no shell sees the line.
+  int error =
+      posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    result.why = ErrnoText(error);
+    return result;
+  }
+  result.started = true;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      result.why = ErrnoText(errno);
+      return result;
+    }
+  }
+  if (WIFEXITED(status)) {
+    result.exited = true;
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.why = std::string("ended by signal ") +
+                 std::to_string(WTERMSIG(status)) + " (" +
+                 strsignal(WTERMSIG(status)) + ")";
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// Windows side of starting a converter: CreateProcessA with the program
+// named, sharing this console.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "code_page.h"
+#include "command_line.h"
+#include "program_start.h"
+#include "system_error.h"
+
+namespace platform {
+
+namespace {
+
+// Makes a standard handle inheritable, so a started program can be handed
+// it. Handles that are not there (a program without a console) are skipped.
+HANDLE InheritableStdHandle(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  return handle;
+}
+
+// The file of the program that a command line starts: its first argument,
+// read as the C runtime reads it (up to the closing quote mark when it starts
+// with one, else up to the first space or tab), with ".exe" added when its
+// last component has no extension. It stays relative to the current
+// directory, as a program path given to the command interpreter does. A
+// tool\sox.bat or .cmd is never taken for tool\sox: it would run under
+// cmd.exe, which reads the arguments by its own rules.
+std::string ProgramFile(const std::string& commandLine) {
+  const std::vector<std::string> args =
+      command_line::Split(commandLine, CodePageLeadBytes());
+  std::string program = args.empty() ? std::string() : args[0];
+  const std::size_t nameStart = program.find_last_of("\\/:");
+  const std::size_t dot = program.rfind('.');
+  if (dot == std::string::npos ||
+      (nameStart != std::string::npos && dot < nameStart)) {
+    program += ".exe";
+  }
+  return program;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& commandLine) {
+  RunResult result;
+  // CreateProcessA may write into the command line buffer.
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+
+  STARTUPINFOA startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = InheritableStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = InheritableStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = InheritableStdHandle(STD_ERROR_HANDLE);
+
+  PROCESS_INFORMATION process;
+  std::memset(&process, 0, sizeof process);
+  // The program is named explicitly, so the system searches nowhere (left
+  // to itself it would look beside instlist.exe before the current
+  // directory). The program shares this console.
+  const std::string program = ProgramFile(commandLine);
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                      nullptr, nullptr, &startup, &process)) {
+    result.why = common::WindowsErrorText(GetLastError());
+    return result;
+  }
+  result.started = true;
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.hProcess, &code)) {
+    result.why = common::WindowsErrorText(GetLastError());
+  } else if ((code & 0xF0000000u) == 0xC0000000u ||
+             (code & 0xF0000000u) == 0x80000000u) {
+    // An error or warning status of the system (0xC0000005 for an access
+    // violation, 0x80000003 for a breakpoint, for instance): the program was
+    // ended by an exception, not by itself. Small negative exit codes
+    // (0xFFFFFFxx) are not such statuses.
+    char text[64];
+    std::snprintf(text, sizeof text, "ended by exception 0x%08lX",
+                  static_cast<unsigned long>(code));
+    result.why = text;
+  } else {
+    result.exited = true;
+    result.exitCode = static_cast<int>(code);
+  }
+  CloseHandle(process.hProcess);
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,513 @@
+// One table of output rules, run against every program that writes a file:
+// whatever stands at the output's name (nothing, a file, links, a device, a
+// FIFO, standard output), whatever limits and signals meet the run, the
+// result is the same in every program: the output written, or one clear
+// line on standard error and an earlier file untouched; nothing left behind,
+// and no death by a signal nobody sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+using testing_support::RunIn;
+using testing_support::TempDir;
+using Files = std::vector<std::string>;
+
+// 42 bytes of an FM instrument (with `vgi`, the 43 of the other format).
+std::string Instrument(bool vgi) {
+  std::string bytes = {4, 2};
+  if (vgi) bytes.push_back(0x21);
+  for (int op = 0; op < 4; ++op) {
+    std::string block(10, '\0');
+    block[0] = static_cast<char>(op + 1);
+    block[1] = 3;
+    block[4] = 31;
+    bytes += block;
+  }
+  return bytes;
+}
+
+std::string Cells(std::size_t count) {
+  std::string cells;
+  for (std::size_t i = 0; i < count * 32; ++i) {
+    cells += static_cast<char>((i * 7 + i / 32) & 0xFF);
+  }
+  return cells;
+}
+
+// A program that writes a file, and how to make it write one at `output`
+// (a path relative to the run's directory, always "out/NAME").
+struct Program {
+  std::string name;
+  std::string exe;
+  // Writes the program's input, named after the output's NAME where the
+  // program needs that; returns the arguments.
+  std::function<std::vector<std::string>(const TempDir&, const std::string& output,
+                                         std::string* input)>
+      prepare;
+  bool wholeOutput = true;  // false: written in place (celltranspose)
+  // Files a run leaves besides the output (instlist's pointer list).
+  Files extra = {};
+};
+
+std::string NameOf(const std::string& output) {
+  return output.substr(output.rfind('/') + 1);
+}
+
+std::vector<Program> Programs() {
+  std::vector<Program> programs;
+  const auto simple = [](std::string inputName, std::string bytes,
+                         std::vector<std::string> after) {
+    return [=](const TempDir& dir, const std::string& output, std::string* input) {
+      dir.Write(inputName, bytes);
+      *input = inputName;
+      std::vector<std::string> args{inputName, output};
+      args.insert(args.end(), after.begin(), after.end());
+      return args;
+    };
+  };
+  programs.push_back({"instlist", INSTLIST_EXE,
+                      [](const TempDir& dir, const std::string& output,
+                         std::string* input) {
+                        // A copy: the list's qsm line copies ./NAME to out/NAME.
+                        *input = NameOf(output);
+                        dir.Write(*input, std::string(3000, 'q'));
+                        dir.Write("list.txt", "qsm " + *input + "\n");
+                        return std::vector<std::string>{"list.txt", "out", "."};
+                      },
+                      true,
+                      {"out/quavilist.68k"}});
+  programs.push_back({"vgi2qfm", VGI2QFM_EXE, simple("a.vgi", Instrument(true), {})});
+  programs.push_back({"tfi2qfm", TFI2QFM_EXE, simple("a.tfi", Instrument(false), {})});
+  programs.push_back(
+      {"pcm2qsm", PCM2QSM_EXE, simple("a.raw", std::string(5000, '\x40'), {"8000"})});
+#ifdef CELLS2PNG_EXE
+  programs.push_back({"cells2png", CELLS2PNG_EXE, simple("c.bin", Cells(16), {"4"})});
+  programs.push_back({"png2cells", PNG2CELLS_EXE,
+                      [](const TempDir& dir, const std::string& output,
+                         std::string* input) {
+                        dir.Write("c.bin", Cells(16));
+                        RunIn(dir.path(), CELLS2PNG_EXE, {"c.bin", "p.png", "4"});
+                        fs::remove(dir.path() / "c.bin");
+                        *input = "p.png";
+                        return std::vector<std::string>{"p.png", output};
+                      }});
+#endif
+  programs.push_back(
+      {"celltranspose", CELLTRANSPOSE_EXE, simple("c.bin", Cells(40), {}), false});
+  return programs;
+}
+
+// What the program writes to a plain new file: the bytes every other case
+// must deliver.
+std::string Reference(const Program& program) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "out");
+  std::string input;
+  const auto args = program.prepare(dir, "out/ref.bin", &input);
+  const ProgramRun run = RunIn(dir.path(), program.exe, args);
+  EXPECT_EQ(run.exitStatus, 0) << program.name << ": " << run.err;
+  return dir.Read("out/ref.bin");
+}
+
+// Standard error holds one line per failed output, each "program: …", and
+// each holds `reason`.
+void ExpectReported(const Program& program, const ProgramRun& run,
+                    const std::string& reason) {
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.signal, 0);
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.back(), '\n');
+  std::size_t start = 0;
+  int lines = 0;
+  while (start < run.err.size()) {
+    const std::size_t end = run.err.find('\n', start);
+    const std::string line = run.err.substr(start, end - start);
+    EXPECT_EQ(line.rfind(program.name + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find(reason), std::string::npos) << line;
+    start = end + 1;
+    ++lines;
+  }
+  if (program.name != "instlist") {
+    EXPECT_EQ(lines, 1) << run.err;
+  }
+}
+
+Files WithExtra(Files files, const Program& program) {
+  files.insert(files.end(), program.extra.begin(), program.extra.end());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+#ifndef _WIN32
+using testing_support::RunInSurroundings;
+using testing_support::Surroundings;
+
+// What stands at out/o.bin before the run.
+enum class Setup { kNothing, kFile, kLink, kDanglingLink, kLinkChain, kLinkTo, kFifo };
+
+struct Case {
+  const char* name;
+  Setup setup;
+  std::string linkTo;  // kLinkTo: the link's text
+  enum { kWritten, kWrittenElsewhere, kSwallowed, kStdout, kReported, kSignalled } result;
+  std::string reason;  // kReported: what the line says
+};
+
+void Place(const TempDir& dir, const Case& c) {
+  const fs::path out = dir.path() / "out" / "o.bin";
+  switch (c.setup) {
+    case Setup::kNothing:
+      break;
+    case Setup::kFile:
+      dir.Write("out/o.bin", "older");
+      fs::permissions(out, fs::perms(0640));
+      break;
+    case Setup::kLink:
+      dir.Write("victim", "older");
+      fs::create_symlink("../victim", out);
+      break;
+    case Setup::kDanglingLink:
+      fs::create_symlink("../fresh", out);
+      break;
+    case Setup::kLinkChain:
+      dir.Write("victim", "older");
+      fs::create_symlink("l1", out);
+      fs::create_symlink("../l2", dir.path() / "out" / "l1");
+      fs::create_symlink("victim", dir.path() / "l2");
+      break;
+    case Setup::kLinkTo:
+      fs::create_symlink(c.linkTo, out);
+      break;
+    case Setup::kFifo:
+      mkfifo(out.c_str(), 0644);
+      break;
+  }
+}
+
+// Reads a FIFO to its end.
+std::string Drain(const fs::path& fifo) {
+  std::string bytes;
+  const int fd = open(fifo.c_str(), O_RDONLY);
+  char buffer[4096];
+  ssize_t got;
+  while (fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+  if (fd >= 0) close(fd);
+  return bytes;
+}
+
+bool StillRunning(int pid) {
+  int status;
+  return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
+  const Case kCases[] = {
+      {"new name", Setup::kNothing, "", Case::kWritten, ""},
+      {"existing file, replaced keeping its permissions", Setup::kFile, "", Case::kWritten, ""},
+      {"link", Setup::kLink, "", Case::kWrittenElsewhere, ""},
+      {"dangling link", Setup::kDanglingLink, "", Case::kWrittenElsewhere, ""},
+      {"link chain", Setup::kLinkChain, "", Case::kWrittenElsewhere, ""},
+      {"device", Setup::kLinkTo, "/dev/null", Case::kSwallowed, ""},
+      {"full device", Setup::kLinkTo, "/dev/full", Case::kReported, "No space left on device"},
+      {"FIFO with a reader", Setup::kFifo, "", Case::kStdout, ""},
+      {"FIFO whose reader comes late", Setup::kFifo, "", Case::kStdout, ""},
+      {"/dev/stdout onto a pipe", Setup::kLinkTo, "/dev/stdout", Case::kStdout, ""},
+      {"/dev/stdout onto a file opened to append", Setup::kLinkTo, "/dev/stdout", Case::kStdout, ""},
+      {"/proc/self/fd/1 onto a pipe", Setup::kLinkTo, "/proc/self/fd/1", Case::kStdout, ""},
+      {"file-size limit", Setup::kFile, "", Case::kReported, "File too large"},
+      {"standard streams closed", Setup::kNothing, "", Case::kWritten, ""},
+  };
+  for (const Program& program : Programs()) {
+    const std::string reference = Reference(program);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(program.name + ": " + c.name);
+      const std::string name = c.name;
+      if (!program.wholeOutput && name == "file-size limit") {
+        continue;  // written in place: a failure keeps what reached it
+      }
+      TempDir dir;
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      Place(dir, c);
+      const Files before = dir.Entries();
+
+      Surroundings surroundings;
+      std::string drained;
+      if (c.setup == Setup::kFifo) {
+        const fs::path fifo = dir.path() / "out" / "o.bin";
+        const bool late = name.find("late") != std::string::npos;
+        surroundings.whileRunning = [&, fifo, late](int pid) {
+          if (late) {
+            // The program waits for its reader, as `cat > fifo` does.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(StillRunning(pid));
+          }
+          drained = Drain(fifo);
+        };
+      }
+      if (name.find("onto a pipe") != std::string::npos) surroundings.stdoutPipe = true;
+      if (name.find("append") != std::string::npos) {
+        surroundings.stdoutAppend = true;
+        surroundings.stdoutBefore = "HEAD";
+      }
+      if (name == "file-size limit") {
+        surroundings.fileSizeLimit = 10;
+        surroundings.stdoutPipe = true;  // the console is no file here
+      }
+      if (name == "standard streams closed") {
+        surroundings.stdinClosed = surroundings.stdoutClosed = surroundings.stderrClosed = true;
+      }
+      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+
+      switch (c.result) {
+        case Case::kWritten: {
+          EXPECT_EQ(run.exitStatus, 0) << run.err;
+          EXPECT_EQ(dir.Read("out/o.bin"), reference);
+          Files after = before;
+          if (c.setup == Setup::kNothing) after.push_back("out/o.bin");
+          EXPECT_EQ(dir.Entries(), WithExtra(after, program));
+          if (c.setup == Setup::kFile) {
+            EXPECT_EQ(fs::status(dir.path() / "out/o.bin").permissions(), fs::perms(0640));
+          }
+          break;
+        }
+        case Case::kWrittenElsewhere: {
+          EXPECT_EQ(run.exitStatus, 0) << run.err;
+          const std::string target = c.setup == Setup::kDanglingLink ? "fresh" : "victim";
+          EXPECT_EQ(dir.Read(target), reference);
+          EXPECT_TRUE(fs::is_symlink(dir.path() / "out/o.bin"));
+          Files after = before;
+          if (c.setup == Setup::kDanglingLink) after.push_back("fresh");
+          EXPECT_EQ(dir.Entries(), WithExtra(after, program));
+          break;
+        }
+        case Case::kSwallowed:
+          EXPECT_EQ(run.exitStatus, 0) << run.err;
+          EXPECT_EQ(dir.Entries(), WithExtra(before, program));
+          break;
+        case Case::kStdout: {
+          EXPECT_EQ(run.exitStatus, 0) << run.err;
+          EXPECT_EQ(run.signal, 0);
+          const std::string got = c.setup == Setup::kFifo ? drained : run.out;
+          const std::string head = surroundings.stdoutAppend ? "HEAD" : "";
+          if (program.name == "instlist" && c.setup != Setup::kFifo) {
+            // Its console lines share standard output.
+            EXPECT_EQ(got.rfind(head, 0), 0u);
+            EXPECT_NE(got.find(reference), std::string::npos);
+          } else {
+            EXPECT_EQ(got, head + reference);
+          }
+          EXPECT_EQ(dir.Entries(), WithExtra(before, program));
+          break;
+        }
+        case Case::kReported:
+          ExpectReported(program, run, c.reason);
+          if (c.setup == Setup::kFile) {
+            EXPECT_EQ(dir.Read("out/o.bin"), "older");
+          }
+          EXPECT_EQ(dir.Entries(),
+                    program.name == "instlist" && name == "file-size limit"
+                        ? before  // no pointer list either: it did not fit
+                        : WithExtra(before, program));
+          break;
+        case Case::kSignalled:
+          break;
+      }
+    }
+  }
+}
+
+// A long name is valid up to the system's limit on one name, whatever the
+// temporary name beside it needs.
+TEST(OutputRules, NameOf250BytesIsWritten) {
+  const std::string name(250, 'n');
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
+    TempDir dir;
+    fs::create_directory(dir.path() / "out");
+    std::string input;
+    const auto args = program.prepare(dir, "out/" + name, &input);
+    Files after = dir.Entries();
+    after.push_back("out/" + name);
+    const ProgramRun run = RunIn(dir.path(), program.exe, args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(dir.Entries(), WithExtra(after, program));
+  }
+}
+
+// A signal that a user or the system sends while the output is being
+// written ends the run by that signal, with an earlier file as it was and no
+// temporary file left. The input is a FIFO fed in part, so the run is
+// caught in the middle.
+TEST(OutputRules, SignalMidWriteEndsTheRunAndLeavesNothing) {
+  for (const Program& program : Programs()) {
+    if (!program.wholeOutput) continue;  // written in place by design
+    for (int signal : {SIGINT, SIGTERM, SIGQUIT}) {
+      SCOPED_TRACE(program.name + ": " + strsignal(signal));
+      TempDir dir;
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      dir.Write("out/o.bin", "older");
+      const std::string bytes = dir.Read(input);
+      fs::remove(dir.path() / input);
+      mkfifo((dir.path() / input).c_str(), 0644);
+      const Files before = dir.Entries();
+
+      Surroundings surroundings;
+      surroundings.whileRunning = [&](int pid) {
+        const int fd = open((dir.path() / input).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const ssize_t half = static_cast<ssize_t>(bytes.size() / 2);
+        EXPECT_EQ(write(fd, bytes.data(), half), half);
+        // Until the program has read what there is and waits for more, with
+        // its temporary file there where it makes one first.
+        for (int i = 0; i < 40; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(25));
+          if (dir.Entries().size() > before.size() + program.extra.size()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(fd);
+      };
+      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+      EXPECT_EQ(run.signal, signal) << run.exitStatus << " " << run.err;
+      EXPECT_EQ(dir.Read("out/o.bin"), "older");
+      EXPECT_EQ(dir.Entries(), before);
+    }
+  }
+}
+
+constexpr int kNobody = 65534;
+
+// A directory that takes no new file: an output there that can itself be
+// written is written in place; when neither can, the line says so. A
+// replaced file keeps its owner and group where the system allows it.
+TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  const struct {
+    const char* name;
+    fs::perms outMode;
+    bool exists;
+    int owner;  // of out/o.bin
+    std::string reason;  // "" when written
+  } kCases[] = {
+      {"writable file in a read-only directory", fs::perms(0555), true, kNobody, ""},
+      {"another user's writable file in a sticky directory", fs::perms(01777), true, 0, ""},
+      {"read-only file in a read-only directory", fs::perms(0555), true, 0,
+       "neither the file nor its directory takes it: Permission denied"},
+      {"new name in a read-only directory", fs::perms(0555), false, 0,
+       "its directory takes no new file: Permission denied"},
+  };
+  for (const Program& program : Programs()) {
+    if (!program.wholeOutput) continue;  // writes in place anyway
+    const std::string reference = Reference(program);
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(program.name + ": " + c.name);
+      TempDir dir;
+      fs::permissions(dir.path(), fs::perms(0755));
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      Files outputs = program.extra;  // made writable for the user: only o.bin counts
+      if (c.exists) outputs.push_back("out/o.bin");
+      for (const std::string& output : outputs) {
+        dir.Write(output, "older");
+        fs::permissions(dir.path() / output, fs::perms(0644));
+        const int owner = output == "out/o.bin" ? c.owner : kNobody;
+        ASSERT_EQ(chown((dir.path() / output).c_str(), owner, owner), 0);
+      }
+      if (c.owner == 0 && c.reason.empty()) {
+        fs::permissions(dir.path() / "out/o.bin", fs::perms(0666));
+      }
+      fs::permissions(dir.path() / "out", c.outMode);
+      const Files before = dir.Entries();
+      Surroundings surroundings;
+      surroundings.user = surroundings.group = kNobody;
+      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+      fs::permissions(dir.path() / "out", fs::perms(0755));
+      EXPECT_EQ(dir.Entries(), before);
+      if (c.reason.empty()) {
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(dir.Read("out/o.bin"), reference);
+      } else {
+        ExpectReported(program, run, c.reason);
+        if (c.exists) {
+          EXPECT_EQ(dir.Read("out/o.bin"), "older");
+        }
+      }
+    }
+
+    SCOPED_TRACE(program.name + ": owner and group of a replaced file");
+    TempDir dir;
+    fs::create_directory(dir.path() / "out");
+    std::string input;
+    const auto args = program.prepare(dir, "out/o.bin", &input);
+    dir.Write("out/o.bin", "older");
+    ASSERT_EQ(chown((dir.path() / "out/o.bin").c_str(), kNobody, kNobody), 0);
+    fs::permissions(dir.path() / "out/o.bin", fs::perms(0640));
+    const ProgramRun run = RunIn(dir.path(), program.exe, args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    struct stat info;
+    ASSERT_EQ(stat((dir.path() / "out/o.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, static_cast<uid_t>(kNobody));
+    EXPECT_EQ(info.st_gid, static_cast<gid_t>(kNobody));
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.Read("out/o.bin"), reference);
+  }
+}
+
+#else  // Windows: no links, FIFOs or signals to speak of.
+
+TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
+    const std::string reference = Reference(program);
+    for (bool existing : {false, true}) {
+      TempDir dir;
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      if (existing) dir.Write("out/o.bin", "older");
+      Files before = dir.Entries();
+      const ProgramRun run = RunIn(dir.path(), program.exe, args);
+      EXPECT_EQ(run.exitStatus, 0) << run.err;
+      EXPECT_EQ(dir.Read("out/o.bin"), reference);
+      if (!existing) before.push_back("out/o.bin");
+      EXPECT_EQ(dir.Entries(), WithExtra(before, program));
+    }
+    if (program.name == "instlist") continue;  // its outputs are in out/
+    TempDir dir;
+    std::string input;
+    auto args = program.prepare(dir, "NUL", &input);
+    const Files before = dir.Entries();
+    const ProgramRun run = RunIn(dir.path(), program.exe, args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(dir.Entries(), before);
+  }
+}
+#endif
+
+}  // namespace
