@@ -136,7 +136,11 @@ TEST(ProcessDeathTest, OutOfMemoryIsOneLineAndExitStatus1) {
         std::exit(block != nullptr ? 10 : 11);
       },
       testing::ExitedWithCode(1), "^test: out of memory\n$");
+#ifndef _WIN32
+  // On Windows the death test runs the whole test again in a new process,
+  // with a temporary directory of its own.
   EXPECT_FALSE(fs::exists(guarded));
+#endif
 #endif
 }
 

@@ -18,7 +18,7 @@ TEST(SystemError, WindowsTextIsOneLineWithoutItsFullStop) {
     EXPECT_NE(text.back(), ' ');
   }
   // A code the system has no text for is named by its number.
-  EXPECT_EQ(WindowsErrorText(0xE0001234u), "system error 3758100020");
+  EXPECT_EQ(WindowsErrorText(0xE0001234u), "system error 3758101044");
   EXPECT_EQ(RuntimeErrorText(0, 0), "unknown error");
   EXPECT_EQ(RuntimeErrorText(ERROR_FILE_NOT_FOUND, EACCES),
             WindowsErrorText(ERROR_FILE_NOT_FOUND));
