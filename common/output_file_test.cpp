@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 using Files = std::vector<std::string>;
 
-std::string ReadFileAt(const std::string& path) {
-  return testing_support::ReadFile(path);
-}
-
 TEST(OutputFile, WholeOutputReplacesAnExistingFileAndLeavesNoTemporary) {
   TempDir dir;
   dir.Write("out.qfm", "an older and longer file");
@@ -263,7 +259,7 @@ TEST(OutputFile, PathNearTheLimitIsWrittenOrRefusedWithWhatIsTooLong) {
   const std::string name(240 - 1 - 5, 'n');  // 5 bytes below the limit
   std::string why;
   ASSERT_TRUE(WriteWholeOutput(base + name, "deep", &why)) << why;
-  EXPECT_EQ(ReadFileAt(base + name), "deep");
+  EXPECT_EQ(testing_support::ReadFile(base + name), "deep");
 
   // A directory that leaves 10 bytes: the output's own name fits, a
   // temporary name does not.

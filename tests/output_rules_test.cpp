@@ -129,6 +129,7 @@ std::string Reference(const Program& program) {
   return dir.Read("out/ref.bin");
 }
 
+#ifndef _WIN32
 // Standard error holds one line per failed output, each "program: …", and
 // each holds `reason`.
 void ExpectReported(const Program& program, const ProgramRun& run,
@@ -151,6 +152,7 @@ void ExpectReported(const Program& program, const ProgramRun& run,
     EXPECT_EQ(lines, 1) << run.err;
   }
 }
+#endif
 
 Files WithExtra(Files files, const Program& program) {
   files.insert(files.end(), program.extra.begin(), program.extra.end());
