@@ -142,6 +142,7 @@ void ExpectReported(const Program& program, const ProgramRun& run,
   int lines = 0;
   while (start < run.err.size()) {
     const std::size_t end = run.err.find('\n', start);
+    if (end == std::string::npos) break;  // a cut last line: failed above
     const std::string line = run.err.substr(start, end - start);
     EXPECT_EQ(line.rfind(program.name + ": ", 0), 0u) << line;
     EXPECT_NE(line.find(reason), std::string::npos) << line;
@@ -275,6 +276,7 @@ TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
       }
       if (name == "file-size limit") {
         surroundings.fileSizeLimit = 10;
+        surroundings.stderrPipe = true;  // the limit must not cut the report
         surroundings.stdoutPipe = true;  // the console is no file here
       }
       if (name == "standard streams closed") {

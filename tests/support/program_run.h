@@ -59,6 +59,9 @@ struct Surroundings {
   bool stdoutAppend = false;
   std::string stdoutBefore;
   bool stdoutPipe = false;
+  // Standard error a pipe that the runner reads to its end: no file-size
+  // limit cuts what reaches it.
+  bool stderrPipe = false;
   long long fileSizeLimit = -1;  // bytes (ulimit -f), -1: as inherited
   // Runs as this user and group (from root), -1: as the test runs.
   int user = -1;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,8 +59,12 @@ int Start(const fs::path& dir, const std::string& program,
           const std::vector<std::string>& args, const fs::path& inPath,
           const fs::path& outPath, const fs::path& errPath,
           const Surroundings& surroundings, int* endingSignal = nullptr,
-          std::string* piped = nullptr) {
+          std::string* piped = nullptr, std::string* errPiped = nullptr) {
   int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  if (surroundings.stderrPipe && pipe(errPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   if (surroundings.stdoutPipe && pipe(outPipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
@@ -75,6 +80,11 @@ int Start(const fs::path& dir, const std::string& program,
     const int writing = O_WRONLY | O_CREAT | O_TRUNC;
     const int stdoutFlags =
         surroundings.stdoutAppend ? O_WRONLY | O_APPEND : writing;
+    if (surroundings.stderrPipe) {
+      close(errPipe[0]);
+      if (dup2(errPipe[1], 2) != 2) _exit(126);
+      close(errPipe[1]);
+    }
     if (surroundings.stdoutPipe) {
       close(outPipe[0]);
       if (dup2(outPipe[1], 1) != 1) _exit(126);
@@ -99,9 +109,10 @@ int Start(const fs::path& dir, const std::string& program,
         !(surroundings.stdoutPipe ||
           SetUpStream(1, outPath, stdoutFlags, surroundings.stdoutClosed,
                       surroundings.stdoutBrokenPipe)) ||
-        !(sharedFile ? dup2(1, 2) == 2
-                     : SetUpStream(2, errPath, writing,
-                                   surroundings.stderrClosed, false)) ||
+        !(surroundings.stderrPipe ||
+          (sharedFile ? dup2(1, 2) == 2
+                      : SetUpStream(2, errPath, writing,
+                                    surroundings.stderrClosed, false))) ||
         !SetUpSignals(surroundings) ||
         (surroundings.group >= 0 &&
          (setgroups(0, nullptr) != 0 || setgid(surroundings.group) != 0)) ||
@@ -113,15 +124,29 @@ int Start(const fs::path& dir, const std::string& program,
     _exit(127);
   }
   if (surroundings.stdoutPipe) close(outPipe[1]);
+  if (surroundings.stderrPipe) close(errPipe[1]);
   if (surroundings.whileRunning) surroundings.whileRunning(pid);
-  if (surroundings.stdoutPipe) {
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(outPipe[0], buffer, sizeof buffer)) != 0) {
-      if (got > 0 && piped != nullptr) piped->append(buffer, got);
-      if (got < 0 && errno != EINTR) break;
+  // Both pipes are drained together, so neither can fill up and hold the
+  // program while the other is read.
+  pollfd open[2] = {{surroundings.stdoutPipe ? outPipe[0] : -1, POLLIN, 0},
+                    {surroundings.stderrPipe ? errPipe[0] : -1, POLLIN, 0}};
+  std::string* sinks[2] = {piped, errPiped};
+  while (open[0].fd >= 0 || open[1].fd >= 0) {
+    if (poll(open, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
     }
-    close(outPipe[0]);
+    for (int i = 0; i < 2; ++i) {
+      if (open[i].fd < 0 || open[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(open[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        if (sinks[i] != nullptr) sinks[i]->append(buffer, got);
+      } else if (got == 0 || errno != EINTR) {
+        close(open[i].fd);
+        open[i].fd = -1;
+      }
+    }
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -151,11 +176,11 @@ ProgramRun RunInSurroundings(const fs::path& dir, const std::string& program,
   WriteFile(outPath, surroundings.stdoutBefore);
   WriteFile(errPath, "");
   ProgramRun run;
-  std::string piped;
+  std::string piped, errPiped;
   run.exitStatus = Start(dir, program, args, inPath, outPath, errPath,
-                         surroundings, &run.signal, &piped);
+                         surroundings, &run.signal, &piped, &errPiped);
   run.out = surroundings.stdoutPipe ? piped : ReadFile(outPath);
-  run.err = ReadFile(errPath);
+  run.err = surroundings.stderrPipe ? errPiped : ReadFile(errPath);
   return run;
 }
 
