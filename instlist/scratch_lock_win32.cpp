@@ -1,0 +1,46 @@
+// Windows side of the scratch lock: LockFileEx on the first byte of the lock
+// file, waiting until it is free; the system ends the lock when the handle is
+// closed or the process ends.
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform.h"
+#include "scratch_lock.h"
+
+namespace platform {
+
+bool LockScratch(const std::string& path, ScratchLock* lock, std::string* why) {
+  UnlockScratch(lock);
+  // Not inheritable (no security attributes), so a started program never
+  // holds it.
+  const HANDLE file = CreateFileA(
+      path.c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *why = LastErrorText();
+    return false;
+  }
+  OVERLAPPED at;
+  std::memset(&at, 0, sizeof at);
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+    *why = LastErrorText();
+    CloseHandle(file);
+    return false;
+  }
+  lock->handle = reinterpret_cast<std::intptr_t>(file);
+  return true;
+}
+
+void UnlockScratch(ScratchLock* lock) {
+  if (lock->handle == -1) return;
+  const HANDLE file = reinterpret_cast<HANDLE>(lock->handle);
+  OVERLAPPED at;
+  std::memset(&at, 0, sizeof at);
+  UnlockFileEx(file, 0, 1, 0, &at);
+  CloseHandle(file);
+  lock->handle = -1;
+}
+
+}  // namespace platform
