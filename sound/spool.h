@@ -11,7 +11,8 @@ namespace sample {
 // Opens a new, empty scratch file for writing and reading back, in the
 // system's temporary directory. The system removes it when it is closed or
 // the program ends in any way, so nothing is left behind. nullptr with the
-// reason in `why` when it cannot be made.
+// reason in `why` when it cannot be made. ($TMPDIR, else /tmp, on POSIX;
+// the user's temporary directory on Windows.)
 std::FILE* OpenSpool(std::string* why);
 
 }  // namespace sample
