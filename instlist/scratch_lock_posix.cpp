@@ -14,8 +14,13 @@ namespace platform {
 
 bool LockScratch(const std::string& path, ScratchLock* lock, std::string* why) {
   UnlockScratch(lock);
-  const int fd =
-      open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // A lock file another user made may be readable only; a lock on it works
+  // as well.
+  const std::string native = NativePath(path);
+  int fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0 && errno == EACCES) {
+    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  }
   if (fd < 0) {
     *why = LastErrorText();
     return false;
