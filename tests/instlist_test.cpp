@@ -489,9 +489,11 @@ TEST_F(InstlistTest, OutputOfAnEarlierRunDoesNotHideAConverterThatWroteNothing) 
     }
     if (!c.marker.empty()) dir.Write(c.marker, "");
     dir.Write("snd/out/p.qsm", earlier);
+    fs::last_write_time(dir.path() / "snd/out/p.qsm",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // As stored: some systems keep whole seconds of a time set this way.
     const fs::file_time_type earlierTime =
-        fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(dir.path() / "snd/out/p.qsm", earlierTime);
+        fs::last_write_time(dir.path() / "snd/out/p.qsm");
     const ProgramRun run = RunList("pcm p.pcm 8000\n");
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1);
