@@ -58,6 +58,13 @@ class OutputFile {
   bool Write(std::string_view bytes, std::string* why) {
     return Write(bytes.data(), bytes.size(), why);
   }
+  // Writes `size` bytes at `offset`, for a header whose values are known
+  // only once the rest has been written. Only an output written through its
+  // temporary file (TempPath() not empty) can be written at a position. On
+  // Windows the file position moves past the written bytes, so this is the
+  // last write before Commit.
+  bool WriteAt(std::uint64_t offset, const char* data, std::size_t size,
+               std::string* why);
   // Closes the output and puts it into place. On failure the temporary file
   // is removed and an earlier file at the target is left as it was.
   bool Commit(std::string* why);

@@ -8,12 +8,17 @@
 #include "file_stamp.h"
 #include "files.h"
 #include "program_start.h"
+#include "output_check.h"
+#include "scratch_lock.h"
 
 namespace conversion {
 
 namespace {
 
 const char kScratchFile[] = "tmp.raw";
+// Held from deleting tmp.raw until pcm2qsm has read it, so that other runs
+// in the same current directory wait (see scratch_lock.h).
+const char kScratchLockFile[] = "tmp.raw.lock";
 
 // The lead bytes of the code page in which started programs read their
 // command lines, looked up once.
@@ -86,14 +91,18 @@ std::string FillSlots(const LineJob& job, const std::string& producedName) {
 
 // Prints `commandLine`; when `start`, starts it and waits for it, and
 // reports a program that does not start, fails, or leaves no file at
-// `mustLeave`: none there, or the one that was there before, unwritten.
+// `mustLeave`: none there, or the one that was there before, unwritten
+// (see output_check.h).
 void RunCommand(const LineJob& job, const std::string& commandLine,
                 const std::string& mustLeave, bool start) {
   platform::WriteConsoleLine(commandLine);
   if (!start) return;
   platform::FlushConsole();
-  const platform::FileStamp before = platform::StampFile(mustLeave);
+  const output_check::Watch watch = output_check::WatchOutput(mustLeave);
   const platform::RunResult result = platform::RunProgram(commandLine);
+  const output_check::Verdict verdict =
+      output_check::Judge(watch, platform::StampFile(mustLeave));
+  if (verdict.restoreTime) output_check::RestoreTime(mustLeave, watch.original);
   const std::vector<std::string> args =
       command_line::Split(commandLine, CodePage());
   const std::string program = args.empty() ? commandLine : args[0];
@@ -106,8 +115,7 @@ void RunCommand(const LineJob& job, const std::string& commandLine,
                "exit status " + std::to_string(result.exitCode));
   } else if (!platform::FileExists(mustLeave)) {
     job.Report(program + " left no output", mustLeave + " is missing");
-  } else if (const platform::FileStamp after = platform::StampFile(mustLeave);
-             after.regular && after == before) {
+  } else if (!verdict.written) {
     job.Report(program + " left no output", mustLeave + " was not written");
   }
 }
@@ -153,6 +161,11 @@ void ConvertWav(const LineJob& job) {
                               {"rate", rate},
                               {"output path", outputPath}});
   std::string why;
+  // Without the lock the pair still runs, as it would alone.
+  platform::ScratchLock lock;
+  if (start && !platform::LockScratch(kScratchLockFile, &lock, &why)) {
+    job.Report(std::string("cannot lock ") + kScratchLockFile, why);
+  }
   if (start && !platform::DeleteFileIfPresent(kScratchFile, &why)) {
     job.Report(std::string("cannot delete ") + kScratchFile, why);
   }
@@ -161,6 +174,7 @@ void ConvertWav(const LineJob& job) {
   RunCommand(job,
              PcmCommandLine(kScratchFile, outputPath, rate, variant, CodePage()),
              outputPath, start);
+  platform::UnlockScratch(&lock);
   WriteEntryLine(job);
 }
 

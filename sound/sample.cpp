@@ -1,12 +1,13 @@
 #include "sample.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "file_read.h"
 #include "messages.h"
 #include "output_file.h"
+#include "spool.h"
 #include "whole_number.h"
 
 namespace sample {
@@ -63,7 +64,7 @@ bool WriteOrFail(common::OutputFile* out, const std::string& bytes,
 
 // Copies the `count` samples of `in` into `out`, in chunks; fails when the
 // input turns out to hold another number of samples than measured.
-bool CopySamples(std::ifstream& in, const std::string& input,
+bool CopySamples(std::istream& in, const std::string& input,
                  std::uint64_t count, common::OutputFile* out,
                  const std::string& output, common::Failure* failure) {
   const std::string changed =
@@ -86,6 +87,112 @@ bool CopySamples(std::ifstream& in, const std::string& input,
       return copied == count || Fail(failure, input, changed);
     }
   }
+}
+
+// Reads the next piece of an input of unknown length into `chunk`, adding
+// its size to `*total`; `*got` is 0 at the end. False, with `failure` set,
+// when reading fails or the input holds more than `maxCount` samples.
+bool ReadPiece(std::istream& in, const std::string& input,
+               std::vector<char>* chunk, std::uint64_t maxCount,
+               std::uint64_t* total, std::size_t* got,
+               common::Failure* failure) {
+  *got = 0;
+  if (in.eof()) return true;
+  errno = 0;
+  in.read(chunk->data(), static_cast<std::streamsize>(chunk->size()));
+  if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+  *got = static_cast<std::size_t>(in.gcount());
+  if (*got > maxCount - *total) {
+    return Fail(failure, input, TooManySamples(maxCount));
+  }
+  *total += *got;
+  return true;
+}
+
+// An input of unknown length (a pipe) into an output written through its
+// temporary file: the samples follow a header whose count is written last,
+// at its place, once the input has ended.
+bool StreamThenCount(std::istream& in, const std::string& input,
+                     std::uint16_t rate, std::uint64_t maxCount,
+                     common::OutputFile* out, const std::string& output,
+                     common::Failure* failure) {
+  if (!WriteOrFail(out, QsmHeader(rate, 0), output, failure)) return false;
+  std::vector<char> chunk(kChunkSize);
+  std::uint64_t count = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (!ReadPiece(in, input, &chunk, maxCount, &count, &got, failure)) {
+      return false;
+    }
+    if (got == 0) break;
+    std::string why;
+    if (!out->Write(chunk.data(), got, &why)) {
+      return Fail(failure, output, why);
+    }
+  }
+  const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
+  std::string why;
+  if (!WriteOrFail(out, Padding(count), output, failure)) return false;
+  return out->WriteAt(0, header.data(), header.size(), &why) ||
+         Fail(failure, output, why);
+}
+
+// Copies everything of `spool` into `out`, from its start; `count` bytes.
+bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
+               const std::string& output, common::Failure* failure) {
+  errno = 0;
+  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
+    return Fail(failure, output, WithReason("cannot read a temporary file"));
+  }
+  std::vector<char> chunk(kChunkSize);
+  std::uint64_t copied = 0;
+  while (copied < count) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), spool);
+    if (got == 0) {
+      return Fail(failure, output, WithReason("cannot read a temporary file"));
+    }
+    copied += got;
+    std::string why;
+    if (!out->Write(chunk.data(), got, &why)) {
+      return Fail(failure, output, why);
+    }
+  }
+  return true;
+}
+
+// An input of unknown length into an output written directly (a device or
+// a FIFO), which takes bytes strictly in order, the count first: the input
+// is held in a scratch file until it has ended, then copied after the
+// header.
+bool SpoolThenCopy(std::istream& in, const std::string& input,
+                   std::uint16_t rate, std::uint64_t maxCount,
+                   common::OutputFile* out, const std::string& output,
+                   common::Failure* failure) {
+  std::string why;
+  std::FILE* spool = OpenSpool(&why);
+  if (spool == nullptr) return Fail(failure, input, why);
+  std::vector<char> chunk(kChunkSize);
+  std::uint64_t count = 0;
+  bool held = true;
+  for (;;) {
+    std::size_t got = 0;
+    held = ReadPiece(in, input, &chunk, maxCount, &count, &got, failure);
+    if (!held || got == 0) break;
+    errno = 0;
+    if (std::fwrite(chunk.data(), 1, got, spool) != got) {
+      held = Fail(failure, input,
+                  WithReason("cannot write to a temporary file"));
+      break;
+    }
+  }
+  const bool written =
+      held &&
+      WriteOrFail(out, QsmHeader(rate, static_cast<std::uint32_t>(count)),
+                  output, failure) &&
+      CopySpool(spool, count, out, output, failure) &&
+      WriteOrFail(out, Padding(count), output, failure);
+  std::fclose(spool);
+  return written;
 }
 
 }  // namespace
@@ -115,25 +222,14 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   std::ifstream in(input, std::ios::binary);
   if (!in) return Fail(failure, input, WithReason("cannot open"));
 
-  // The header holds the count, so it is known before a sample is written:
-  // measured when the input can seek, else the input (a pipe, say) is read
-  // whole first. The output is written strictly in order, which a device or
-  // FIFO needs.
+  // The header holds the count. An input that can seek is measured, then
+  // copied in order. Any other (a pipe) is copied as it comes and the count
+  // written afterwards at its place, or, for an output that cannot be written
+  // at a position, held in a scratch file first. Either way memory stays a
+  // few chunks whatever the input's length.
   std::uint64_t count = 0;
-  std::string held;
-  const bool streamed = MeasureSize(in, &count);
-  if (!streamed) {
-    std::string why;
-    switch (common::ReadStream(in, maxCount, &held, &why)) {
-      case common::ReadResult::kOk:
-        break;
-      case common::ReadResult::kTooLong:
-        return Fail(failure, input, TooManySamples(maxCount));
-      case common::ReadResult::kFailed:
-        return Fail(failure, input, why);
-    }
-    count = held.size();
-  } else {
+  const bool measured = MeasureSize(in, &count);
+  if (measured) {
     // A first read, before a size is trusted: a directory seeks, then fails
     // here.
     errno = 0;
@@ -148,14 +244,21 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   if (!out.Create(output, &why)) {
     return Fail(failure, output, why);
   }
-  const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
-  const std::string padding = Padding(count);
   common::Failure copyFailure;
-  const bool written =
-      WriteOrFail(&out, header, output, &copyFailure) &&
-      (streamed ? CopySamples(in, input, count, &out, output, &copyFailure)
-                : WriteOrFail(&out, held, output, &copyFailure)) &&
-      WriteOrFail(&out, padding, output, &copyFailure);
+  bool written = false;
+  if (measured) {
+    written =
+        WriteOrFail(&out, QsmHeader(rate, static_cast<std::uint32_t>(count)),
+                    output, &copyFailure) &&
+        CopySamples(in, input, count, &out, output, &copyFailure) &&
+        WriteOrFail(&out, Padding(count), output, &copyFailure);
+  } else if (!out.TempPath().empty()) {
+    written = StreamThenCount(in, input, rate, maxCount, &out, output,
+                              &copyFailure);
+  } else {
+    written = SpoolThenCopy(in, input, rate, maxCount, &out, output,
+                            &copyFailure);
+  }
   if (!written) {
     out.Discard();
     *failure = copyFailure;

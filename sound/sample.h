@@ -26,9 +26,13 @@ std::string QsmHeader(std::uint16_t rate, std::uint32_t count);
 // pad byte.
 std::string Padding(std::uint64_t count);
 
-// Turns the samples of `input` into a QSM file at `output`, written in
-// order: an input that can seek is measured and then copied in chunks, any
-// other (a pipe) is read whole first. Fails, leaving no output behind, when
+// Turns the samples of `input` into a QSM file at `output`, in chunks, so
+// memory stays bounded whatever the input's length: an input that can seek
+// is measured and then copied; any other (a pipe) is copied as it comes with
+// the count written last at its place in the new file, or, when the output
+// is a device or FIFO written directly, held in a scratch file in the
+// system's temporary directory until it has ended. Fails, leaving no output
+// behind (a device or FIFO keeps what reached it), when
 // the input cannot be read, holds more than `maxCount` samples or changes
 // size while read, or the output cannot be written; `failure` then names
 // the file and what is wrong.

@@ -4,6 +4,13 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+#endif
+
 #include "temp_dir.h"
 
 namespace sample {
@@ -87,6 +94,34 @@ TEST(Sample, TooManySamplesLeaveNoOutputBehind) {
 
   EXPECT_TRUE(ConvertSampleFile(in, out, 0, 5, &failure));  // exactly the limit
 }
+
+#ifndef _WIN32
+// An input that cannot be measured is counted as it is read: the header gets
+// the count, and one sample over the limit fails with nothing left behind.
+TEST(Sample, PipeInputIsCountedAsItIsRead) {
+  TempDir dir;
+  const std::string samples = "\x01\x02\x03";
+  const std::string in = (dir.path() / "pipe").string();
+  const std::string out = (dir.path() / "out.qsm").string();
+  ASSERT_EQ(mkfifo(in.c_str(), 0666), 0);
+  for (const std::uint64_t maxCount : {3u, 2u}) {
+    std::thread writer([&] { std::ofstream(in, std::ios::binary) << samples; });
+    common::Failure failure;
+    const bool converted = ConvertSampleFile(in, out, 8000, maxCount, &failure);
+    writer.join();
+    if (maxCount == 3) {
+      ASSERT_TRUE(converted) << failure.what;
+      EXPECT_EQ(dir.Read("out.qsm"), QsmHeader(8000, 3) + samples + "\x80");
+      std::filesystem::remove(out);
+    } else {
+      EXPECT_FALSE(converted);
+      EXPECT_EQ(failure.what,
+                "holds more than 2 samples, the most a QSM file can count");
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pipe"});
+    }
+  }
+}
+#endif
 
 // POSIX opens a directory and fails on reading it; Windows fails to open.
 #ifdef _WIN32

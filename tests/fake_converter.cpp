@@ -8,12 +8,17 @@
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
 //   and exits 0: into a new file renamed over the output, as a careful
 //   converter does, or into the existing file itself when a file
-//   inplace-<name> is there.
+//   inplace-<name> is there. With a file relay there, what it writes
+//   carries its input on: sox writes its first argument (the sound file's
+//   name) and then waits 300 ms before it exits, the others write the bytes
+//   of their first argument (the file they convert).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -41,6 +46,18 @@ bool WriteText(const std::string& path, const std::string& text,
   if (file == nullptr) return false;
   std::fwrite(text.data(), 1, text.size(), file);
   return std::fclose(file) == 0;
+}
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, n);
+  }
+  std::fclose(file);
+  return text;
 }
 
 bool WriteByRename(const std::string& path, const std::string& text) {
@@ -88,13 +105,19 @@ int main(int argc, char** argv) {
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");
-  const std::string text = "made by " + name + "\n";
+  const bool relay = Exists("relay") && argc > 1;
+  const std::string text = !relay          ? "made by " + name + "\n"
+                           : name == "sox" ? std::string(argv[1]) + "\n"
+                                           : ReadText(argv[1]);
   const bool written = !output.empty() &&
                        (Exists("inplace-" + name) ? WriteText(output, text, "wb")
                                                   : WriteByRename(output, text));
   if (!written) {
     std::fprintf(stderr, "%s: cannot write output\n", name.c_str());
     return 4;
+  }
+  if (relay && name == "sox") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   return 0;
 }

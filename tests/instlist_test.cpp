@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <thread>
 #endif
 
 #include "program_run.h"
@@ -500,23 +499,60 @@ TEST_F(InstlistTest, OutputOfAnEarlierRunDoesNotHideAConverterThatWroteNothing) 
       {"nooutput-pcm2qsm",
        "instlist: list line 1 (pcm): tool\\pcm2qsm left no output: "
        "snd\\out\\p.qsm was not written\n"},
+      {"fail-pcm2qsm",
+       "instlist: list line 1 (pcm): tool\\pcm2qsm failed: exit status 3\n"},
       {"inplace-pcm2qsm", ""},  // rewrites the earlier file itself
       {"", ""},                 // puts a new file in its place
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marker);
-    for (const char* marker : {"nooutput-pcm2qsm", "inplace-pcm2qsm"}) {
+    for (const char* marker : {"nooutput-pcm2qsm", "fail-pcm2qsm", "inplace-pcm2qsm"}) {
       fs::remove(dir.path() / marker);
     }
     if (!c.marker.empty()) dir.Write(c.marker, "");
     dir.Write("snd/out/p.qsm", earlier);
     fs::last_write_time(dir.path() / "snd/out/p.qsm",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // As stored: some systems keep whole seconds of a time set this way.
+    const fs::file_time_type earlierTime =
+        fs::last_write_time(dir.path() / "snd/out/p.qsm");
     const ProgramRun run = RunList("pcm p.pcm 8000\n");
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.exitStatus, c.err.empty() ? 0 : 1);
     EXPECT_EQ(dir.Read("snd/out/p.qsm"),
               c.err.empty() ? "made by pcm2qsm\n" : earlier);
+    // A file the converter did not write keeps its time as well.
+    if (!c.err.empty()) {
+      EXPECT_EQ(fs::last_write_time(dir.path() / "snd/out/p.qsm"), earlierTime);
+    }
+  }
+}
+
+// Two runs started together in one current directory share tmp.raw; each
+// sox → pcm2qsm pair must still hand pcm2qsm its own run's samples. The
+// stand-in sox names its input in tmp.raw and lingers, so without the
+// exclusion the other run's sox replaces tmp.raw in between.
+TEST_F(InstlistTest, ConcurrentRunsInOneDirectoryEachConvertTheirOwnSamples) {
+  InstallTools();
+  dir.Write("relay", "");
+  const Strings bases = {"one", "two"};
+  for (const std::string& base : bases) {
+    dir.Write(base + "/list.txt", "wav a.wav 8000\nwav b.wav 8000\n");
+  }
+  std::vector<ProgramRun> runs(bases.size());
+  std::thread second([&] {
+    runs[1] = testing_support::RunIn(dir.path(), INSTLIST_EXE,
+                                     {"two\\list.txt", "out", "two"});
+  });
+  runs[0] = testing_support::RunIn(dir.path(), INSTLIST_EXE,
+                                   {"one\\list.txt", "out", "one"});
+  second.join();
+  for (size_t i = 0; i < bases.size(); ++i) {
+    EXPECT_EQ(runs[i].exitStatus, 0) << runs[i].err;
+    for (const char* stem : {"a", "b"}) {
+      EXPECT_EQ(dir.Read(bases[i] + "/out/" + stem + ".qsm"),
+                Native(bases[i] + "\\" + stem + ".wav") + "\n");
+    }
   }
 }
 
@@ -756,6 +792,88 @@ TEST_F(InstlistTest, SignalMidCopyLeavesNoNewFileAndEndsTheRun) {
     EXPECT_EQ(scene.Read("snd/out/quavilist.68k"), "older list");
     EXPECT_EQ(scene.Read("snd/out/f.qps"), "older copy");
   }
+}
+
+// An ext4 file system with 128-byte inodes, whose times count whole
+// seconds, made in an image inside the test's directory and loop-mounted at
+// `mountPoint` while the object lives. `skip` says why when it cannot be.
+class CoarseClockMount {
+ public:
+  CoarseClockMount(const TempDir& dir, const fs::path& mountPoint)
+      : dir_(dir), mountPoint_(mountPoint) {
+    if (geteuid() != 0) {
+      skip = "mounting a file system image needs root";
+      return;
+    }
+    fs::create_directories(mountPoint);
+    const ProgramRun mkfs = Sh("mkfs.ext4 -q -F -I 128 -b 1024 coarse.img 4096");
+    if (mkfs.exitStatus != 0) {
+      skip = "cannot make an ext4 image: " + mkfs.err;
+      return;
+    }
+    const ProgramRun mount = Sh("mount -o loop coarse.img \"$0\"", mountPoint);
+    if (mount.exitStatus != 0) {
+      skip = "cannot loop-mount an image here: " + mount.err;
+      return;
+    }
+    mounted_ = true;
+  }
+  ~CoarseClockMount() {
+    if (mounted_ && Sh("umount \"$0\"", mountPoint_).exitStatus != 0) {
+      Sh("umount -l \"$0\"", mountPoint_);
+    }
+  }
+  CoarseClockMount(const CoarseClockMount&) = delete;
+  CoarseClockMount& operator=(const CoarseClockMount&) = delete;
+
+  std::string skip;
+
+ private:
+  ProgramRun Sh(const std::string& command, const fs::path& arg = {}) const {
+    return testing_support::RunIn(
+        dir_.path(), "/bin/sh",
+        {"-c", "PATH=$PATH:/sbin:/usr/sbin; " + command, arg.string()});
+  }
+
+  const TempDir& dir_;
+  fs::path mountPoint_;
+  bool mounted_ = false;
+};
+
+// Where a rewrite within one second leaves time and size as they were, a
+// converter that rewrites its output in place still counts as having
+// written it, and one that writes nothing is still reported.
+TEST_F(InstlistTest, RewriteInPlaceWithinOneClockTickCountsAsWritten) {
+  CoarseClockMount mount(dir, dir.path() / "snd" / "out");
+  if (!mount.skip.empty()) GTEST_SKIP() << mount.skip;
+  InstallTools();
+  dir.Write("inplace-tfi2qfm", "");
+  dir.Write("inplace-vgi2qfm", "");
+  // Two lines with one stem: the second rewrites the first one's output
+  // with as many bytes; then one list run twice.
+  const struct {
+    std::string list;
+    std::string made;
+  } kRuns[] = {
+      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n"},
+      {"tfi a.tfi\n", "made by tfi2qfm\n"},
+      {"tfi a.tfi\n", "made by tfi2qfm\n"},
+  };
+  for (const auto& r : kRuns) {
+    const ProgramRun run = RunList(r.list);
+    EXPECT_EQ(run.err, "") << r.list;
+    EXPECT_EQ(run.exitStatus, 0) << r.list;
+    EXPECT_EQ(dir.Read("snd/out/a.qfm"), r.made);
+  }
+
+  dir.Write("nooutput-tfi2qfm", "");
+  const fs::file_time_type earlier = fs::last_write_time(dir.path() / "snd/out/a.qfm");
+  const ProgramRun run = RunList("tfi a.tfi\n");
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (tfi): tool\\tfi2qfm left no output: "
+            "snd\\out\\a.qfm was not written\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(fs::last_write_time(dir.path() / "snd/out/a.qfm"), earlier);
 }
 
 TEST_F(InstlistTest, CopyWritesThroughALinkAndIntoASpecialFile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,38 @@ TEST(Converters, SamplesFromAPipeAreConverted) {
                            {"-c", "cat kick.raw | \"$0\" /dev/stdin kick.qsm 8000",
                             PCM2QSM_EXE}));
   EXPECT_EQ(dir.Read("kick.qsm"), std::string("\x1F\x40\0\0\0\x03\x10\x20\x30\x80", 10));
+
+  // A FIFO output takes the header first, before the pipe has ended.
+  ASSERT_EQ(mkfifo((dir.path() / "out").c_str(), 0666), 0);
+  const int reader = open((dir.path() / "out").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ExpectQuietSuccess(RunIn(dir.path(), "/bin/sh",
+                           {"-c", "cat kick.raw | \"$0\" /dev/stdin out", PCM2QSM_EXE}));
+  char got[64];
+  const ssize_t n = read(reader, got, sizeof got);
+  close(reader);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0),
+            std::string("\0\0\0\0\0\x03\x10\x20\x30\x80", 10));
+}
+
+// A pipe input much larger than the address space pcm2qsm may take is
+// converted: the samples are never held whole.
+TEST(Converters, PipeInputLargerThanTheMemoryLimitIsConverted) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' reserved address space exceeds any limit";
+#endif
+  constexpr std::uint64_t kSamples = 96 * 1024 * 1024 + 1;
+  TempDir dir;
+  const ProgramRun run = RunIn(
+      dir.path(), "/bin/sh",
+      {"-c", "head -c " + std::to_string(kSamples) +
+                 " /dev/zero | (ulimit -v 65536 && exec \"$0\" /dev/stdin big.qsm)",
+       PCM2QSM_EXE});
+  ExpectQuietSuccess(run);
+  EXPECT_EQ(fs::file_size(dir.path() / "big.qsm"), 6 + kSamples + 1);
+  std::string header(6, '\0');
+  std::ifstream(dir.path() / "big.qsm", std::ios::binary).read(header.data(), 6);
+  EXPECT_EQ(header, std::string("\0\0\x06\0\0\x01", 6));
 }
 
 // Runs `program` `args` in `dir` with the file size limit set to `blocks`.
