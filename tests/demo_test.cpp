@@ -115,7 +115,8 @@ class ExampleProject : public ::testing::Test {
 
   png_file::IndexedPng ReadPicture(const std::string& name) {
     png_file::IndexedPng png;
-    EXPECT_EQ(png_file::Decode(dir_.Read(name), &png), "") << name;
+    std::string why;
+    EXPECT_TRUE(png_file::Decode(dir_.Read(name), &png, &why)) << name << ": " << why;
     return png;
   }
 
