@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
   }
   const std::string& input = line.operands[0];
   const std::string& output = line.operands[1];
+  if (line.paletteOutPath && common::IsStandardStream(output) &&
+      common::IsStandardStream(*line.paletteOutPath)) {
+    return Fail({"-", "is given for both outputs: standard output can take only one"});
+  }
   if (sprite_files::WouldDestroy(output, {input}, &failure) ||
       (line.paletteOutPath &&
        sprite_files::WouldDestroy(*line.paletteOutPath, {input, output}, &failure))) {
