@@ -5,6 +5,11 @@
 
 #include "messages.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef QUAVI_VERSION
 #error "QUAVI_VERSION is set by the build to the project version"
 #endif
@@ -45,6 +50,11 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
       request == InfoRequest::kHelp
           ? help
           : std::string(program) + " (Quavi asset tools) " + PackageVersion() + "\n";
+#ifdef _WIN32
+  // Lines end in a plain LF on every platform, as the error lines do.
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   errno = 0;
   const bool written =
       std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&

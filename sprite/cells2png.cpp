@@ -40,8 +40,11 @@ constexpr std::size_t kMaxPerRow = 1024;
 constexpr std::size_t kMaxScale = 16;
 // 512 Ki cells: 32 Mi pixels, which still fits a picture that is read back.
 constexpr std::uint64_t kMaxCellBytes = std::uint64_t{16} << 20;
-// The most pixels a drawn picture may have (one byte each while drawn).
+// The most pixels a drawn picture may have (one byte each while drawn), and
+// the most it may have in either direction: what PNG readers commonly take
+// without being told otherwise, the encoder of Windows under Wine among them.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 28;
+constexpr std::uint64_t kMaxPictureSide = 1000000;
 
 int Fail(const common::Failure& failure) {
   common::ReportFailure(kProgram, failure);
@@ -52,30 +55,38 @@ std::string NotANumber(const std::string& text, std::size_t max) {
   return "\"" + text + "\" is not a whole number from 1 to " + std::to_string(max);
 }
 
+bool Fits(std::uint64_t cellBytes, const cell_image::DrawOptions& options) {
+  const cell_image::PictureSize size = cell_image::SizeOfPicture(cellBytes, options);
+  return size.width <= kMaxPictureSide && size.height <= kMaxPictureSide &&
+         size.width * size.height <= kMaxPicturePixels;
+}
+
 // What is wrong with the size of the picture of `cellBytes` bytes of cells,
 // with the figure to change, or "".
 std::string PictureSizeProblem(std::uint64_t cellBytes,
                                const cell_image::DrawOptions& options) {
+  if (Fits(cellBytes, options)) return "";
   const cell_image::PictureSize size = cell_image::SizeOfPicture(cellBytes, options);
-  if (size.width <= png_file::kMaxSide && size.height <= png_file::kMaxSide &&
-      size.width * size.height <= kMaxPicturePixels) {
-    return "";
-  }
-  std::size_t fits = 1;
-  cell_image::DrawOptions smaller = options;
-  for (smaller.scale = 2; smaller.scale < options.scale; ++smaller.scale) {
-    const cell_image::PictureSize s = cell_image::SizeOfPicture(cellBytes, smaller);
-    if (s.width > png_file::kMaxSide || s.height > png_file::kMaxSide ||
-        s.width * s.height > kMaxPicturePixels) {
-      break;
+  std::string problem =
+      "would be drawn as " + std::to_string(size.width) + "x" +
+      std::to_string(size.height) + " pixels, more than " +
+      (size.width > kMaxPictureSide || size.height > kMaxPictureSide
+           ? "the " + std::to_string(kMaxPictureSide) +
+                 " pixels a side this tool draws (most PNG readers take no more)"
+           : "the " + std::to_string(kMaxPicturePixels) + " pixels this tool draws");
+  cell_image::DrawOptions other = options;
+  for (other.perRow = options.perRow + 1; other.perRow <= kMaxPerRow; ++other.perRow) {
+    if (Fits(cellBytes, other)) {
+      return problem + ": give a PER_ROW of at least " + std::to_string(other.perRow);
     }
-    fits = smaller.scale;
   }
-  return "would be drawn as " + std::to_string(size.width) + "x" +
-         std::to_string(size.height) + " pixels, more than the " +
-         std::to_string(kMaxPicturePixels) +
-         " pixels this tool draws: give a smaller --scale (at most " +
-         std::to_string(fits) + " for this file) or draw fewer cells";
+  other = options;
+  for (other.scale = options.scale - 1; other.scale >= 1; --other.scale) {
+    if (Fits(cellBytes, other)) {
+      return problem + ": give a --scale of at most " + std::to_string(other.scale);
+    }
+  }
+  return problem + ": draw fewer cells at a time";
 }
 
 }  // namespace

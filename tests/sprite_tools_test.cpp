@@ -585,22 +585,34 @@ TEST(Cells2Png, ThePaletteFilesPixelsAreNotDecoded) {
 
 TEST(Cells2Png, PictureSizesAreCheckedFirst) {
   TempDir dir;
-  // Over a million rows: more than libpng writes unless told PNG's own limit.
-  dir.Write("tall.bin", std::string(125001 * 32, '\x12'));
+  // A million rows at most, the figure to change named past them.
+  dir.Write("tall.bin", std::string(125000 * 32, '\x12'));
   ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, {"tall.bin", "tall.png", "1"});
   ASSERT_EQ(run.exitStatus, 0) << Describe(run);
   const IndexedPng tall = ReadPicture(dir, "tall.png");
   EXPECT_EQ(tall.image.width, 8u);
-  EXPECT_EQ(tall.image.height, 125001u * 8);
+  EXPECT_EQ(tall.image.height, 1000000u);
 
+  dir.Write("taller.bin", std::string(125001 * 32, '\x12'));
   dir.Write("many.bin", std::string(16385 * 32, '\x12'));
-  run = RunIn(dir.path(), CELLS2PNG_EXE, {"--scale", "16", "many.bin", "many.png"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err,
-            "cells2png: many.bin: would be drawn as 2048x131200 pixels, more than "
-            "the 268435456 pixels this tool draws: give a smaller --scale (at most "
-            "15 for this file) or draw fewer cells\n");
-  EXPECT_FALSE(dir.Exists("many.png"));
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"taller.bin", "taller.png", "1"},
+       "cells2png: taller.bin: would be drawn as 8x1000008 pixels, more than the "
+       "1000000 pixels a side this tool draws (most PNG readers take no more): "
+       "give a PER_ROW of at least 2\n"},
+      {{"--scale", "16", "many.bin", "many.png"},
+       "cells2png: many.bin: would be drawn as 2048x131200 pixels, more than the "
+       "268435456 pixels this tool draws: give a --scale of at most 15\n"},
+  };
+  for (const auto& c : cases) {
+    run = RunIn(dir.path(), CELLS2PNG_EXE, c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, c.error);
+  }
+  EXPECT_EQ(dir.Entries(), (Files{"many.bin", "tall.bin", "tall.png", "taller.bin"}));
 }
 
 }  // namespace
