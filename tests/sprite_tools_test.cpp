@@ -565,7 +565,8 @@ TEST(Cells2Png, GridColourAndTransparencyOfThePalette) {
     ASSERT_EQ(picture.palette.size(), 17u);
     EXPECT_EQ(picture.palette[16], grid) << args[1];
     EXPECT_EQ(picture.image.pixels[8], cell_image::kGridIndex);
-    const bool withPalette = args[2] == "source.png" || args[4] == "source.png";
+    const bool withPalette =
+        std::find(args.begin(), args.end(), "source.png") != args.end();
     EXPECT_EQ(picture.alpha, withPalette ? std::vector<std::uint8_t>{0}
                                          : std::vector<std::uint8_t>{})
         << args[1];
