@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command_help.h"
 #include "file_read.h"
 #include "messages.h"
 #include "output_file.h"
@@ -14,8 +15,15 @@ using common::Failure;
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
   common::PrepareProcess(program);
+  const std::string usage = std::string(program) + " INPUT OUTPUT";
+  const std::string help =
+      "usage: " + usage + "\nConverts the " + fm_instrument::FormatName(format) +
+      " instrument INPUT into the QFM file OUTPUT.\n"
+      "  --help     print this help and exit\n"
+      "  --version  print the version and exit\n";
+  int status = 0;
+  if (common::AnswerSoleOption(program, argc, argv, help, &status)) return status;
   if (argc != 3) {
-    const std::string usage = std::string(program) + " INPUT OUTPUT";
     common::ReportUsage(usage.c_str());
     return 2;
   }

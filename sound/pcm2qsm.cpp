@@ -3,16 +3,25 @@
 #include <cstdint>
 #include <string>
 
+#include "command_help.h"
 #include "messages.h"
 #include "process.h"
 #include "sample.h"
 
 namespace {
 constexpr const char* kProgram = "pcm2qsm";
-}
+constexpr const char* kHelp =
+    "usage: pcm2qsm INPUT OUTPUT [RATE]\n"
+    "Converts raw unsigned 8-bit samples (INPUT) into the QSM file OUTPUT,\n"
+    "played at RATE (1-65535) or, without it, at the driver's default rate.\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+}  // namespace
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  int status = 0;
+  if (common::AnswerSoleOption(kProgram, argc, argv, kHelp, &status)) return status;
   if (argc != 3 && argc != 4) {
     common::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
     return 2;

@@ -6,23 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "cell_image.h"
+#include "command_help.h"
+#include "messages.h"
+
 namespace cell_command_line {
 
+enum class Program { kPng2Cells, kCells2Png };
+
 struct CommandLine {
-  bool sprites = false;       // --sprites
-  bool grid = false;          // --grid
-  std::optional<std::string> palettePath;  // --palette FILE
+  common::InfoRequest info = common::InfoRequest::kNone;  // --help, --version
+  bool sprites = false;                       // --sprites
+  std::optional<std::string> paletteOutPath;  // png2cells --palette-out FILE
+  bool grid = false;                          // cells2png --grid
+  std::optional<std::string> gridColour;      // cells2png --grid-colour RRGGBB
+  std::optional<std::string> palettePath;     // cells2png --palette FILE
+  std::optional<std::string> scale;           // cells2png --scale N
   std::vector<std::string> operands;
 };
 
 // Reads argv[1] on. Options may stand anywhere before "--", which ends them;
-// `pictureOptions` allows --grid and --palette FILE besides --sprites.
-// Returns false for any other argument that starts with '-' (a lone "-" is an
-// operand) and for --palette without a file.
-bool Parse(int argc, char** argv, bool pictureOptions, CommandLine* line);
+// a lone "-" is an operand (standard input or output). False with the
+// argument and what is wrong with it in `failure` for an option `program`
+// does not have and for an option that lacks its value.
+bool Parse(int argc, char** argv, Program program, CommandLine* line,
+           common::Failure* failure);
 
 // A decimal whole number from 1 to `max`, digits only. Returns false for
 // anything else.
 bool ParseCount(const std::string& text, std::size_t max, std::size_t* count);
+
+// A colour as 6 hexadecimal digits RRGGBB, with or without a leading '#'.
+bool ParseColour(const std::string& text, cell_image::Rgb* colour);
 
 }  // namespace cell_command_line

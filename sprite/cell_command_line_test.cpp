@@ -5,11 +5,15 @@
 namespace cell_command_line {
 namespace {
 
-bool ParseArgs(std::vector<std::string> args, bool pictureOptions, CommandLine* line) {
+bool ParseArgs(std::vector<std::string> args, bool pictureOptions, CommandLine* line,
+               common::Failure* failure = nullptr) {
   args.insert(args.begin(), "program");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
-  return Parse(static_cast<int>(argv.size()), argv.data(), pictureOptions, line);
+  common::Failure ignored;
+  return Parse(static_cast<int>(argv.size()), argv.data(),
+               pictureOptions ? Program::kCells2Png : Program::kPng2Cells, line,
+               failure != nullptr ? failure : &ignored);
 }
 
 using Operands = std::vector<std::string>;
@@ -32,20 +36,55 @@ TEST(CellCommandLine, OptionsAnywhereBeforeTheirEnd) {
   EXPECT_EQ(line.palettePath, "");
 }
 
-TEST(CellCommandLine, UnknownOptionsAndAPaletteWithoutItsFile) {
+TEST(CellCommandLine, EachProgramsOwnOptions) {
+  CommandLine line;
+  ASSERT_TRUE(ParseArgs({"--palette-out", "p.bin", "a", "--sprites", "b"}, false, &line));
+  EXPECT_EQ(line.paletteOutPath, "p.bin");
+  EXPECT_TRUE(line.sprites);
+  ASSERT_TRUE(ParseArgs({"--scale", "4", "--grid-colour", "00ff00", "a", "b"}, true, &line));
+  EXPECT_EQ(line.scale, "4");
+  EXPECT_EQ(line.gridColour, "00ff00");
+  ASSERT_TRUE(ParseArgs({"a", "--version", "b", "--help"}, true, &line));
+  EXPECT_EQ(line.info, common::InfoRequest::kVersion);
+}
+
+TEST(CellCommandLine, UnknownOptionsAndOptionsWithoutTheirValue) {
   const struct {
     std::vector<std::string> args;
     bool pictureOptions;
+    common::Failure failure;
   } cases[] = {
-      {{"-s", "a", "b"}, true},
-      {{"--sprite", "a", "b"}, true},
-      {{"--grid", "a", "b"}, false},
-      {{"--palette", "p.png", "a", "b"}, false},
-      {{"a", "b", "--palette"}, true},
+      {{"-s", "a", "b"}, true, {"-s", "unknown option (cells2png --help lists the options)"}},
+      {{"--sprite", "a", "b"}, false,
+       {"--sprite", "unknown option (png2cells --help lists the options)"}},
+      {{"--grid", "a", "b"}, false,
+       {"--grid", "unknown option (png2cells --help lists the options)"}},
+      {{"--palette", "p.png", "a", "b"}, false,
+       {"--palette", "unknown option (png2cells --help lists the options)"}},
+      {{"--palette-out", "p.bin", "a", "b"}, true,
+       {"--palette-out", "unknown option (cells2png --help lists the options)"}},
+      {{"--palette=x.png", "a", "b"}, true,
+       {"--palette=x.png", "unknown option: write --palette x.png, with a space"}},
+      {{"a", "b", "--palette"}, true, {"--palette", "needs a file name after it"}},
+      {{"a", "b", "--scale"}, true, {"--scale", "needs a number from 1 to 16 after it"}},
   };
   for (const auto& c : cases) {
     CommandLine line;
-    EXPECT_FALSE(ParseArgs(c.args, c.pictureOptions, &line)) << c.args[0];
+    common::Failure failure;
+    EXPECT_FALSE(ParseArgs(c.args, c.pictureOptions, &line, &failure)) << c.args[0];
+    EXPECT_EQ(failure.file, c.failure.file);
+    EXPECT_EQ(failure.what, c.failure.what);
+  }
+}
+
+TEST(CellCommandLine, Colours) {
+  cell_image::Rgb colour;
+  ASSERT_TRUE(ParseColour("#FF8001", &colour));
+  EXPECT_EQ(colour, (cell_image::Rgb{255, 128, 1}));
+  ASSERT_TRUE(ParseColour("0a0B0c", &colour));
+  EXPECT_EQ(colour, (cell_image::Rgb{10, 11, 12}));
+  for (const char* bad : {"", "#", "FF00F", "FF00FF0", "GG0000", "ff 000", "##ff0000"}) {
+    EXPECT_FALSE(ParseColour(bad, &colour)) << bad;
   }
 }
 

@@ -49,30 +49,50 @@ struct CellPlace {
 };
 CellPlace PlaceOf(std::size_t index, const Arrangement& arrangement);
 
+// "" when a `width` x `height` image can be cut into cells (or, with
+// `sprites`, into 32 x 32 sprites), else what is wrong with its size.
+std::string CellSizeProblem(std::size_t width, std::size_t height, bool sprites);
+
 // Cuts `image` into cells: in reading order over the whole image, or with
 // `sprites` into 32 x 32 sprites in reading order, each sprite's 16 cells in
-// reading order. Returns "" with the cells in `cells`, or what is wrong with
-// the image (a size that does not fit, the first pixel past index 15).
-std::string CutIntoCells(const IndexImage& image, bool sprites,
-                         std::string* cells);
+// reading order. False with what is wrong with the image in `why`: a size
+// that does not fit, or the first pixel past index 15 and how many indices
+// the image uses.
+bool CutIntoCells(const IndexImage& image, bool sprites, std::string* cells,
+                  std::string* why);
 
 struct DrawOptions {
   bool sprites = false;     // 16 cells a sprite, down each column first
   std::size_t perRow = 16;  // cells (or sprites) to a row of the picture
   bool grid = false;        // a line of kGridIndex between cells
+  std::size_t scale = 1;    // every pixel drawn as scale x scale pixels
 };
 
+struct PictureSize {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+};
+
+// The size of the picture DrawCells makes of `cellBytes` bytes of cells
+// (at least 1), worked out before anything is drawn.
+PictureSize SizeOfPicture(std::uint64_t cellBytes, const DrawOptions& options);
+
 // Draws the cells held in `cells` (a last incomplete cell or sprite padded
-// with index 0) as a picture as wide as its widest row. `cells` holds at
-// least one byte and `perRow` is at least 1.
+// with index 0) as a picture as wide as its widest row, enlarged `scale`
+// times (nearest neighbour: grid lines too). `cells` holds at least one
+// byte and `perRow` and `scale` are at least 1.
 IndexImage DrawCells(const std::string& cells, const DrawOptions& options);
 
 // A palette that tells the 16 indices apart clearly.
 const std::vector<Rgb>& BuiltInPalette();
 
-// The colours of a drawn picture: the first 16 entries of `given` (the
-// built-in colours for the indices it has no entry for), then the grid
-// colour when `grid` is set.
-std::vector<Rgb> PicturePalette(const std::vector<Rgb>& given, bool grid);
+// The colours of the 16 cell indices of a drawn picture: the first 16
+// entries of `given`, the built-in colours for the indices it has no entry
+// for.
+std::vector<Rgb> CellColours(const std::vector<Rgb>& given);
+
+// A colour for the grid lines that none of `colours` is: the first of
+// magenta, green, cyan, yellow, ... that is free.
+Rgb FreeGridColour(const std::vector<Rgb>& colours);
 
 }  // namespace cell_image

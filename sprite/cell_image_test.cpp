@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -60,7 +61,8 @@ TEST(CellImage, CellBytesHoldTwoPixelsLeftInTheHighNibble) {
     return x < 8 ? (x + y) % 16 : 15 - y;
   });
   std::string cells;
-  ASSERT_EQ(CutIntoCells(image, false, &cells), "");
+  std::string why;
+  ASSERT_TRUE(CutIntoCells(image, false, &cells, &why)) << why;
   ASSERT_EQ(cells.size(), 64u);
   EXPECT_EQ(cells.substr(0, 8), "\x01\x23\x45\x67\x12\x34\x56\x78");
   EXPECT_EQ(cells.substr(28, 4), "\x78\x9A\xBC\xDE");
@@ -82,12 +84,13 @@ TEST(CellImage, CellsComeInReadingOrderOrSpriteBySprite) {
     return firsts;
   };
   std::string cells;
-  ASSERT_EQ(CutIntoCells(sheet, false, &cells), "");
+  std::string why;
+  ASSERT_TRUE(CutIntoCells(sheet, false, &cells, &why)) << why;
   EXPECT_EQ(order(cells), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7,
                                             8, 9, 10, 11, 12, 13, 14, 15,
                                             0, 1, 2, 3, 4, 5, 6, 7,
                                             8, 9, 10, 11, 12, 13, 14, 15}));
-  ASSERT_EQ(CutIntoCells(sheet, true, &cells), "");
+  ASSERT_TRUE(CutIntoCells(sheet, true, &cells, &why)) << why;
   EXPECT_EQ(order(cells), (std::vector<int>{0, 1, 2, 3, 8, 9, 10, 11,
                                             0, 1, 2, 3, 8, 9, 10, 11,
                                             4, 5, 6, 7, 12, 13, 14, 15,
@@ -98,6 +101,9 @@ TEST(CellImage, ImagesThatDoNotCutIntoCells) {
   IndexImage badIndex = Scrambled(16, 8);
   badIndex.pixels[5 * 16 + 3] = 16;
   badIndex.pixels[6 * 16 + 0] = 255;
+  IndexImage fewButHigh = Scrambled(8, 8);
+  std::fill(fewButHigh.pixels.begin(), fewButHigh.pixels.end(), 1);
+  fewButHigh.pixels[2] = 200;
   const struct {
     IndexImage image;
     bool sprites;
@@ -109,11 +115,18 @@ TEST(CellImage, ImagesThatDoNotCutIntoCells) {
        "is 48x32 pixels, width and height must be multiples of 32 for sprites"},
       {Scrambled(32, 40), true,
        "is 32x40 pixels, width and height must be multiples of 32 for sprites"},
-      {badIndex, false, "pixel (3, 5) is index 16, allowed 0-15"},
+      {badIndex, false,
+       "pixel (3, 5) is index 16, allowed 0-15: the image uses 18 colours; "
+       "reduce it to at most 16 colours"},
+      {fewButHigh, false,
+       "pixel (2, 0) is index 200, allowed 0-15: the image uses 2 colours; "
+       "put the colours it uses first in the palette (indices 0-15)"},
   };
   for (const auto& c : cases) {
     std::string cells = "untouched";
-    EXPECT_EQ(CutIntoCells(c.image, c.sprites, &cells), c.error);
+    std::string why;
+    EXPECT_FALSE(CutIntoCells(c.image, c.sprites, &cells, &why));
+    EXPECT_EQ(why, c.error);
     EXPECT_EQ(cells, "untouched");
   }
 }
@@ -121,7 +134,8 @@ TEST(CellImage, ImagesThatDoNotCutIntoCells) {
 TEST(CellImage, DrawingReadingOrderCellsGivesTheImageBack) {
   const IndexImage image = Scrambled(40, 24);
   std::string cells;
-  ASSERT_EQ(CutIntoCells(image, false, &cells), "");
+  std::string why;
+  ASSERT_TRUE(CutIntoCells(image, false, &cells, &why)) << why;
   const IndexImage drawn = DrawCells(cells, {false, 5, false});
   EXPECT_EQ(drawn.width, 40u);
   EXPECT_EQ(drawn.height, 24u);
@@ -133,7 +147,8 @@ TEST(CellImage, DrawingReadingOrderCellsGivesTheImageBack) {
 TEST(CellImage, CutTransposedAndDrawnAsSpritesGivesTheSheetBack) {
   const IndexImage sheet = Scrambled(96, 64);
   std::string cells;
-  ASSERT_EQ(CutIntoCells(sheet, true, &cells), "");
+  std::string why;
+  ASSERT_TRUE(CutIntoCells(sheet, true, &cells, &why)) << why;
   ASSERT_EQ(cells.size(), 6 * cell_transpose::kGroupBytes);
   cell_transpose::TransposeGroups(reinterpret_cast<unsigned char*>(cells.data()), 6);
   const IndexImage drawn = DrawCells(cells, {true, 3, false});
@@ -195,6 +210,37 @@ TEST(CellImage, GridLinesRunBetweenCells) {
   EXPECT_EQ(At(drawn, 16, 16), 0) << "no third cell in the second row";
 }
 
+TEST(CellImage, ScaledPicturesAndTheirSizeBeforehand) {
+  std::string cells;
+  for (int i = 0; i < 32; ++i) cells += static_cast<char>(i * 0x11 % 256);
+  cells += cells + "\x12";  // a started third cell
+  const struct {
+    DrawOptions options;
+    std::size_t width, height;
+  } cases[] = {
+      {{false, 16, false, 1}, 24, 8},
+      {{false, 2, false, 3}, 48, 48},
+      {{false, 2, true, 4}, 68, 68},
+      {{true, 8, true, 2}, 70, 70},
+  };
+  for (const auto& c : cases) {
+    const IndexImage drawn = DrawCells(cells, c.options);
+    EXPECT_EQ(drawn.width, c.width);
+    EXPECT_EQ(drawn.height, c.height);
+    const PictureSize size = SizeOfPicture(cells.size(), c.options);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+  // Nearest neighbour: each pixel of the unscaled picture as a 3 x 3 block.
+  const IndexImage small = DrawCells(cells, {false, 2, true, 1});
+  const IndexImage large = DrawCells(cells, {false, 2, true, 3});
+  for (std::size_t y = 0; y < large.height; ++y) {
+    for (std::size_t x = 0; x < large.width; ++x) {
+      ASSERT_EQ(At(large, x, y), At(small, x / 3, y / 3)) << x << ", " << y;
+    }
+  }
+}
+
 TEST(CellImage, PictureColours) {
   const std::vector<Rgb>& builtIn = BuiltInPalette();
   ASSERT_EQ(builtIn.size(), 16u);
@@ -202,20 +248,29 @@ TEST(CellImage, PictureColours) {
   for (const Rgb& c : builtIn) distinct.insert({c.red, c.green, c.blue});
   EXPECT_EQ(distinct.size(), 16u);
 
-  EXPECT_EQ(PicturePalette({}, false), builtIn);
+  EXPECT_EQ(CellColours({}), builtIn);
   const std::vector<Rgb> few = {{1, 2, 3}, {4, 5, 6}};
   std::vector<Rgb> expected = builtIn;
   expected[0] = few[0];
   expected[1] = few[1];
-  EXPECT_EQ(PicturePalette(few, false), expected);
+  EXPECT_EQ(CellColours(few), expected);
+  EXPECT_EQ(CellColours(std::vector<Rgb>(40, Rgb{9, 9, 9})), std::vector<Rgb>(16, Rgb{9, 9, 9}));
+}
 
-  const std::vector<Rgb> many(40, Rgb{9, 9, 9});
-  const std::vector<Rgb> withGrid = PicturePalette(many, true);
-  ASSERT_EQ(withGrid.size(), 17u);
-  EXPECT_EQ(std::vector<Rgb>(withGrid.begin(), withGrid.begin() + 16),
-            std::vector<Rgb>(16, Rgb{9, 9, 9}));
-  EXPECT_EQ(distinct.count({withGrid[16].red, withGrid[16].green, withGrid[16].blue}), 0u)
-      << "the grid colour is none of the built-in ones";
+TEST(CellImage, TheGridColourIsNoneOfTheCellColours) {
+  const Rgb magenta{255, 0, 255};
+  EXPECT_EQ(FreeGridColour(BuiltInPalette()), magenta);
+  // A sprite palette with magenta for transparency, then one that takes
+  // every colour tried first.
+  std::vector<Rgb> colours = BuiltInPalette();
+  colours[0] = magenta;
+  EXPECT_EQ(FreeGridColour(colours), (Rgb{0, 255, 0}));
+  colours = {magenta,     {0, 255, 0},   {0, 255, 255},   {255, 255, 0},
+             {255, 0, 0}, {0, 0, 255},   {255, 128, 0},   {128, 0, 255},
+             {0, 128, 255}, {255, 255, 255}, {0, 0, 0},   {128, 255, 128},
+             {255, 128, 128}, {128, 128, 255}, {64, 64, 64}, {192, 192, 192}};
+  const Rgb last = FreeGridColour(colours);
+  EXPECT_EQ(std::count(colours.begin(), colours.end(), last), 0);
 }
 
 }  // namespace

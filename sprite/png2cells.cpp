@@ -1,21 +1,38 @@
-// png2cells [--sprites] IN.png OUT.bin: turns an indexed-colour PNG whose
-// pixels use palette indices 0-15 into 4-bit cells, in reading order over
-// the whole image or, with --sprites, one 32 x 32 sprite after the other.
+// png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin: turns an
+// indexed-colour PNG whose pixels use palette indices 0-15 into 4-bit cells,
+// in reading order over the whole image or, with --sprites, one 32 x 32
+// sprite after the other; on request also its palette as colour RAM words.
 #include <string>
 
 #include "cell_command_line.h"
 #include "cell_image.h"
+#include "colour_ram.h"
+#include "command_help.h"
 #include "messages.h"
-#include "output_file.h"
-#include "process.h"
 #include "png_file.h"
+#include "process.h"
+#include "sprite_files.h"
+#include "standard_stream.h"
 
 namespace {
 
 constexpr const char* kProgram = "png2cells";
+constexpr const char* kUsage =
+    "png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin";
+constexpr const char* kHelp =
+    "usage: png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin\n"
+    "Cuts an indexed-colour PNG whose pixels use palette indices 0-15 into\n"
+    "8 x 8 cells of 4-bit pixels, in reading order over the image.\n"
+    "  --sprites           cut 32 x 32 sprites in reading order, each one's\n"
+    "                      16 cells in reading order (what celltranspose takes)\n"
+    "  --palette-out FILE  also write the first 16 palette colours as 16\n"
+    "                      big-endian words 0000BBB0GGG0RRR0 (missing ones 0)\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n"
+    "IN.png or OUT.bin may be - for standard input or output.\n";
 
-int Fail(const std::string& file, const std::string& what) {
-  common::ReportFailure(kProgram, {file, what});
+int Fail(const common::Failure& failure) {
+  common::ReportFailure(kProgram, failure);
   return 1;
 }
 
@@ -24,22 +41,54 @@ int Fail(const std::string& file, const std::string& what) {
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
   cell_command_line::CommandLine line;
-  if (!cell_command_line::Parse(argc, argv, false, &line) ||
-      line.operands.size() != 2) {
-    common::ReportUsage("png2cells [--sprites] IN.png OUT.bin");
+  common::Failure failure;
+  if (!cell_command_line::Parse(argc, argv, cell_command_line::Program::kPng2Cells,
+                                &line, &failure)) {
+    common::ReportFailure(kProgram, failure);
+    return 2;
+  }
+  if (line.info != common::InfoRequest::kNone) {
+    return common::AnswerInfoRequest(kProgram, line.info, kHelp);
+  }
+  if (line.operands.size() != 2) {
+    common::ReportUsage(kUsage);
     return 2;
   }
   const std::string& input = line.operands[0];
   const std::string& output = line.operands[1];
+  if (line.paletteOutPath && common::IsStandardStream(output) &&
+      common::IsStandardStream(*line.paletteOutPath)) {
+    return Fail({"-", "is given for both outputs: standard output can take only one"});
+  }
+  if (sprite_files::WouldDestroy(output, {input}, &failure) ||
+      (line.paletteOutPath &&
+       sprite_files::WouldDestroy(*line.paletteOutPath, {input, output}, &failure))) {
+    return Fail(failure);
+  }
+
+  // The header is judged before any pixel is decompressed.
+  std::string bytes;
+  std::string why;
+  png_file::PngHeader header;
+  if (!png_file::ReadFileUpTo(input, png_file::kMaxFileBytes, &bytes, &why) ||
+      !png_file::ReadHeader(bytes, &header, &why)) {
+    return Fail({input, why});
+  }
+  why = png_file::NotIndexedProblem(header);
+  if (why.empty()) why = cell_image::CellSizeProblem(header.width, header.height, line.sprites);
+  if (!why.empty()) return Fail({input, why});
 
   png_file::IndexedPng png;
-  std::string why;
-  if (!png_file::ReadPngFile(input, &png, &why)) return Fail(input, why);
   std::string cells;
-  why = cell_image::CutIntoCells(png.image, line.sprites, &cells);
-  if (!why.empty()) return Fail(input, why);
-  if (!common::WriteWholeOutput(output, cells, &why)) {
-    return Fail(output, why);
+  if (!png_file::Decode(bytes, &png, &why) ||
+      !cell_image::CutIntoCells(png.image, line.sprites, &cells, &why)) {
+    return Fail({input, why});
+  }
+  if (!common::WriteNamedOutput(output, cells, &why)) return Fail({output, why});
+  if (line.paletteOutPath &&
+      !common::WriteNamedOutput(*line.paletteOutPath,
+                                colour_ram::PaletteWords(png.palette), &why)) {
+    return Fail({*line.paletteOutPath, why});
   }
   return 0;
 }

@@ -1,117 +1,205 @@
 #include "png_file.h"
 
-#include <png.h>
+#include <array>
 
-#include <csetjmp>
-#include <cstring>
-#include <new>
-
-#include "file_read.h"
+#include "standard_stream.h"
 #include "output_file.h"
 
 namespace png_file {
 
+const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+
 namespace {
 
-constexpr std::size_t kSignatureSize = 8;
+constexpr std::size_t kSignatureSize = sizeof kSignature;
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
-// libpng reports an error by calling this, which keeps the message and
-// jumps back to the setjmp of the function that started the work. Warnings
-// are dropped: the tools print nothing but their own one error line.
-[[noreturn]] void KeepErrorAndJump(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-  png_longjmp(png, 1);
-}
-
-void DropWarning(png_structp, png_const_charp) {}
-
-// Runs `work`, which makes libpng calls; false when libpng reported an
-// error, after KeepErrorAndJump jumped back here. The jump skips no
-// destructor: `work` keeps everything that outlives a libpng call in
-// objects of its caller.
-template <typename Work>
-bool RunLibpng(png_structp png, const Work& work) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  work();
-  return true;
-}
-
-struct Source {
-  const std::string* bytes;
-  std::size_t offset;
-};
-
-void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->bytes->size() - source->offset) {
-    png_error(png, "the file ends early");
+// The CRC-32 of PNG chunks (the polynomial of ISO 3309), table driven.
+std::uint32_t Crc32(const char* data, std::size_t size) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc = table[(crc ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (crc >> 8);
   }
-  std::memcpy(out, source->bytes->data() + source->offset, length);
-  source->offset += length;
+  return crc ^ 0xFFFFFFFFu;
 }
 
-void AppendToString(png_structp png, png_bytep data, std::size_t length) {
-  bool appended = true;
-  try {
-    static_cast<std::string*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    appended = false;  // no exception may pass through libpng
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
   }
-  if (!appended) png_error(png, "out of memory");
+  return value;
 }
 
-void FlushNothing(png_structp) {}
+void AppendBigEndian32(std::string* bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    bytes->push_back(static_cast<char>(value >> shift));
+  }
+}
 
 const char* ColourTypeName(int colourType) {
   switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return "a greyscale";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "a greyscale-with-alpha";
-    case PNG_COLOR_TYPE_RGB: return "an RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return "an RGB-with-alpha";
+    case 0: return "a greyscale";
+    case 2: return "an RGB";
+    case 4: return "a greyscale-with-alpha";
+    case 6: return "an RGB-with-alpha";
     default: return "a";
   }
 }
 
-// The reading part of Decode, run by RunLibpng: the pixel rows belong to
-// the caller, so nothing here needs destroying when libpng jumps out.
-std::string ReadImage(png_structp reader, png_infop info, IndexedPng* png,
-                      std::vector<png_bytep>* rows) {
-  png_read_info(reader, info);
-  const int colourType = png_get_color_type(reader, info);
-  if (colourType != PNG_COLOR_TYPE_PALETTE) {
-    return std::string("is ") + ColourTypeName(colourType) +
-           " PNG, not indexed-colour";
+// Whether `depth` is one PNG allows for `colourType`.
+bool ValidDepth(int colourType, int depth) {
+  switch (colourType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2: case 4: case 6: return depth == 8 || depth == 16;
+    default: return false;
   }
-  const png_uint_32 width = png_get_image_width(reader, info);
-  const png_uint_32 height = png_get_image_height(reader, info);
-  if (std::uint64_t{width} * height > kMaxPixels) {
-    return "is " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels, more than the " + std::to_string(kMaxPixels) +
-           " pixels this tool reads";
-  }
-  png_colorp entries = nullptr;
-  int entryCount = 0;
-  png_get_PLTE(reader, info, &entries, &entryCount);
-  for (int i = 0; i < entryCount; ++i) {
-    png->palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
-  }
-
-  png_set_packing(reader);  // 1, 2 and 4-bit indices one to a byte
-  png_set_interlace_handling(reader);
-  png_read_update_info(reader, info);
-  cell_image::IndexImage& image = png->image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(image.width * image.height, 0);
-  rows->resize(image.height);
-  for (std::size_t y = 0; y < image.height; ++y) {
-    (*rows)[y] = &image.pixels[y * image.width];
-  }
-  png_read_image(reader, rows->data());
-  png_read_end(reader, nullptr);
-  return "";
 }
+
+bool ReadIhdr(const std::string& data, PngHeader* header, std::string* why) {
+  if (data.size() == 13) {
+    header->width = BigEndian32(data, 0);
+    header->height = BigEndian32(data, 4);
+    header->bitDepth = static_cast<std::uint8_t>(data[8]);
+    header->colourType = static_cast<std::uint8_t>(data[9]);
+    const int interlace = static_cast<std::uint8_t>(data[12]);
+    header->interlaced = interlace == 1;
+    if (header->width != 0 && header->width <= kMaxSide && header->height != 0 &&
+        header->height <= kMaxSide &&
+        ValidDepth(header->colourType, header->bitDepth) && data[10] == 0 &&
+        data[11] == 0 && interlace <= 1) {
+      return true;
+    }
+  }
+  *why = "is not a valid PNG: its header (IHDR chunk) is invalid";
+  return false;
+}
+
+bool Damaged(std::string* why, const std::string& what) {
+  *why = "is damaged: " + what;
+  return false;
+}
+
+}  // namespace
+
+bool StartsWithSignature(const std::string& bytes) {
+  return bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) == 0;
+}
+
+void AppendChunk(std::string* png, const char* type, const std::string& data) {
+  AppendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png->size();
+  png->append(type, 4);
+  png->append(data);
+  AppendBigEndian32(png, Crc32(png->data() + start, png->size() - start));
+}
+
+bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why) {
+  *header = PngHeader{};
+  if (bytes.empty()) {
+    *why = "is empty (0 bytes), not a PNG file";
+    return false;
+  }
+  if (bytes.size() < kSignatureSize || !StartsWithSignature(bytes)) {
+    *why = "is not a PNG file";
+    return false;
+  }
+  const std::string cutShort = " (the file was cut short)";
+  bool sawHeader = false;
+  bool sawPixels = false;
+  for (std::size_t at = kSignatureSize;;) {
+    if (bytes.size() - at < 12) {
+      return Damaged(why, at == bytes.size()
+                              ? "it ends before its IEND chunk" + cutShort
+                              : "it ends in the middle of a chunk" + cutShort);
+    }
+    const std::uint32_t length = BigEndian32(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (length > kMaxChunkLength) {
+      return Damaged(why, "the length of its " + type + " chunk is out of range");
+    }
+    if (bytes.size() - at - 12 < length) {
+      return Damaged(why, "it ends in the middle of its " + type + " chunk" + cutShort);
+    }
+    if (Crc32(bytes.data() + at + 4, length + 4) != BigEndian32(bytes, at + 8 + length)) {
+      return Damaged(why, "the checksum of its " + type + " chunk is wrong");
+    }
+    const std::string data = bytes.substr(at + 8, length);
+    at += 12 + std::size_t{length};
+    if (!sawHeader) {
+      if (type != "IHDR") return Damaged(why, "it does not start with a header (IHDR chunk)");
+      if (!ReadIhdr(data, header, why)) return false;
+      sawHeader = true;
+    } else if (type == "PLTE") {
+      if (data.empty() || data.size() % 3 != 0 || data.size() > 256 * 3) {
+        *why = "is not a valid PNG: its palette (PLTE chunk) is invalid";
+        return false;
+      }
+      for (std::size_t i = 0; i < data.size(); i += 3) {
+        header->palette.push_back({static_cast<std::uint8_t>(data[i]),
+                                   static_cast<std::uint8_t>(data[i + 1]),
+                                   static_cast<std::uint8_t>(data[i + 2])});
+      }
+    } else if (type == "tRNS" && header->colourType == kColourTypeIndexed) {
+      header->alpha.assign(data.begin(), data.end());
+    } else if (type == "IDAT") {
+      sawPixels = true;
+    } else if (type == "IEND") {
+      break;
+    }
+  }
+  if (!sawPixels) return Damaged(why, "it has no pixel data (IDAT chunk)");
+  if (header->colourType == kColourTypeIndexed) {
+    if (header->palette.empty()) {
+      return Damaged(why, "it is indexed-colour but has no palette (PLTE chunk)");
+    }
+    if (header->alpha.size() > header->palette.size()) {
+      *why = "is not a valid PNG: its tRNS chunk has more entries than the palette";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string NotIndexedProblem(const PngHeader& header) {
+  if (header.colourType == kColourTypeIndexed) return "";
+  return std::string("is ") + ColourTypeName(header.colourType) +
+         " PNG, not indexed-colour: save it as indexed colour (a palette) of "
+         "at most 16 colours, the ones it uses first";
+}
+
+bool Decode(const std::string& bytes, IndexedPng* png, std::string* why) {
+  *png = IndexedPng{};
+  PngHeader header;
+  if (!ReadHeader(bytes, &header, why)) return false;
+  *why = NotIndexedProblem(header);
+  if (!why->empty()) return false;
+  if (std::uint64_t{header.width} * header.height > kMaxPixels) {
+    *why = "is " + std::to_string(header.width) + "x" +
+           std::to_string(header.height) + " pixels, more than the " +
+           std::to_string(kMaxPixels) + " pixels this tool reads";
+    return false;
+  }
+  if (!DecodePixels(bytes, header, &png->image, why)) {
+    *png = IndexedPng{};
+    return false;
+  }
+  png->palette = header.palette;
+  png->alpha = header.alpha;
+  return true;
+}
+
+namespace {
 
 int LeastBitDepth(std::size_t paletteSize) {
   int depth = 1;
@@ -126,12 +214,18 @@ std::string EncodeProblem(const IndexedPng& png, int depth) {
     return "the palette has " + std::to_string(png.palette.size()) +
            " entries, a PNG has 1-256";
   }
+  if (png.alpha.size() > png.palette.size()) {
+    return "there are more transparency entries than palette entries";
+  }
   if (depth != 1 && depth != 2 && depth != 4 && depth != 8) {
     return "bit depth " + std::to_string(depth) + " is not 1, 2, 4 or 8";
   }
   if (image.width == 0 || image.height == 0 ||
       image.pixels.size() != image.width * image.height) {
     return "the image has no pixels, or not width x height of them";
+  }
+  if (image.width > kMaxSide || image.height > kMaxSide) {
+    return "the image is wider or higher than a PNG can be";
   }
   for (std::uint8_t index : image.pixels) {
     if (index >= png.palette.size() || index >> depth != 0) {
@@ -144,85 +238,21 @@ std::string EncodeProblem(const IndexedPng& png, int depth) {
 
 }  // namespace
 
-std::string Decode(const std::string& bytes, IndexedPng* png) {
-  *png = IndexedPng{};
-  if (bytes.size() < kSignatureSize ||
-      png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0,
-                  kSignatureSize) != 0) {
-    return "is not a PNG file";
-  }
-  std::string message;
-  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message,
-                                              KeepErrorAndJump, DropWarning);
-  png_infop info = reader ? png_create_info_struct(reader) : nullptr;
-  if (info == nullptr) {
-    png_destroy_read_struct(&reader, nullptr, nullptr);
-    return "cannot be read: out of memory";
-  }
-  Source source{&bytes, 0};
-  std::vector<png_bytep> rows;
-  std::string problem;
-  const bool read = RunLibpng(reader, [&] {
-    png_set_read_fn(reader, &source, ReadFromSource);
-    // Only the pixel count limits the size (kMaxPixels, checked in ReadImage).
-    png_set_user_limits(reader, 0x7FFFFFFF, 0x7FFFFFFF);
-    problem = ReadImage(reader, info, png, &rows);
-  });
-  png_destroy_read_struct(&reader, &info, nullptr);
-  if (!read) problem = "is not a valid PNG: " + message;
-  if (!problem.empty()) *png = IndexedPng{};
-  return problem;
-}
-
-std::string Encode(const IndexedPng& png, const EncodeOptions& options,
-                   std::string* bytes) {
+bool Encode(const IndexedPng& png, const EncodeOptions& options,
+            std::string* bytes, std::string* why) {
   bytes->clear();
   const int depth =
       options.bitDepth != 0 ? options.bitDepth : LeastBitDepth(png.palette.size());
-  const std::string problem = EncodeProblem(png, depth);
-  if (!problem.empty()) return problem;
-
-  std::vector<png_color> palette;
-  for (const cell_image::Rgb& colour : png.palette) {
-    palette.push_back({colour.red, colour.green, colour.blue});
-  }
-  // libpng only reads the rows it is given; its interface is not const.
-  std::vector<png_bytep> rows(png.image.height);
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = const_cast<png_bytep>(&png.image.pixels[y * png.image.width]);
-  }
-  std::string message;
-  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message,
-                                               KeepErrorAndJump, DropWarning);
-  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&writer, nullptr);
-    return "cannot write the PNG: out of memory";
-  }
-  const bool written = RunLibpng(writer, [&] {
-    png_set_write_fn(writer, bytes, AppendToString, FlushNothing);
-    png_set_compression_level(writer, 9);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(png.image.width),
-                 static_cast<png_uint_32>(png.image.height), depth,
-                 PNG_COLOR_TYPE_PALETTE,
-                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(writer, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(writer, info);
-    png_set_packing(writer);
-    png_set_interlace_handling(writer);
-    png_write_image(writer, rows.data());
-    png_write_end(writer, nullptr);
-  });
-  png_destroy_write_struct(&writer, &info);
-  if (written) return "";
+  *why = EncodeProblem(png, depth);
+  if (!why->empty()) return false;
+  if (EncodePixels(png, depth, options.interlaced, bytes, why)) return true;
   bytes->clear();
-  return "cannot write the PNG: " + message;
+  return false;
 }
 
 bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
                   std::string* bytes, std::string* why) {
-  switch (common::ReadInput(path, maxBytes, bytes, why)) {
+  switch (common::ReadNamedInput(path, maxBytes, bytes, why)) {
     case common::ReadResult::kOk:
       return true;
     case common::ReadResult::kTooLong:
@@ -237,16 +267,21 @@ bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
 
 bool ReadPngFile(const std::string& path, IndexedPng* png, std::string* why) {
   std::string bytes;
-  if (!ReadFileUpTo(path, kMaxFileBytes, &bytes, why)) return false;
-  *why = Decode(bytes, png);
-  return why->empty();
+  return ReadFileUpTo(path, kMaxFileBytes, &bytes, why) && Decode(bytes, png, why);
+}
+
+bool ReadPngHeaderFile(const std::string& path, PngHeader* header,
+                       std::string* why) {
+  std::string bytes;
+  return ReadFileUpTo(path, kMaxFileBytes, &bytes, why) &&
+         ReadHeader(bytes, header, why);
 }
 
 bool WritePngFile(const std::string& path, const IndexedPng& png,
                   std::string* why) {
   std::string bytes;
-  *why = Encode(png, EncodeOptions{}, &bytes);
-  return why->empty() && common::WriteWholeOutput(path, bytes, why);
+  return Encode(png, EncodeOptions{}, &bytes, why) &&
+         common::WriteNamedOutput(path, bytes, why);
 }
 
 }  // namespace png_file

@@ -1,5 +1,11 @@
-// Indexed-colour PNG files in memory, read and written with libpng: the
-// palette indices of the pixels exactly as stored, and the palette.
+// Indexed-colour PNG files in memory: the palette indices of the pixels
+// exactly as stored, the palette and its transparency (tRNS).
+//
+// The chunk structure (signature, header, palette, checksums) is read here
+// on every platform, so a file is judged before any pixel is decompressed;
+// the pixels themselves go through the platform's codec behind DecodePixels
+// and EncodePixels: libpng (png_file_libpng.cpp) or the Windows imaging
+// component (png_file_wic.cpp).
 #pragma once
 
 #include <cstdint>
@@ -13,16 +19,43 @@ namespace png_file {
 // The most pixels a read image may have (so a small file cannot make the
 // reader allocate gigabytes).
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+// PNG's limit on the width and the height.
+constexpr std::uint64_t kMaxSide = 0x7FFFFFFF;
+
+constexpr int kColourTypeIndexed = 3;
 
 struct IndexedPng {
   cell_image::IndexImage image;
   std::vector<cell_image::Rgb> palette;
+  // The opacity of the first palette entries (tRNS), 0 transparent to 255
+  // opaque; the entries past it are opaque. Empty: no tRNS chunk.
+  std::vector<std::uint8_t> alpha;
 };
 
-// Reads a PNG of any bit depth up to 8, interlaced or not, that uses a
-// palette. Returns "" with the image in `png`, or what is wrong with the
-// file ("is not a PNG file", "is an RGB PNG, not indexed-colour", ...).
-std::string Decode(const std::string& bytes, IndexedPng* png);
+// What the chunks of a PNG file say, read without decompressing the pixels.
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bitDepth = 0;
+  int colourType = 0;  // 0 grey, 2 RGB, 3 indexed, 4 grey+alpha, 6 RGBA
+  bool interlaced = false;
+  std::vector<cell_image::Rgb> palette;  // PLTE
+  std::vector<std::uint8_t> alpha;       // tRNS of an indexed-colour PNG
+};
+
+// Reads the chunk structure of `bytes`: the signature, a valid IHDR first,
+// the palette and its transparency, every chunk's length and checksum, up
+// to IEND. False with what is wrong in `why` ("is empty", "is not a PNG
+// file", "is damaged: ...").
+bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why);
+
+// "" for an indexed-colour header, else what the file is and how to make it
+// one ("is an RGB PNG, not indexed-colour: ...").
+std::string NotIndexedProblem(const PngHeader& header);
+
+// ReadHeader, an indexed-colour PNG of at most kMaxPixels pixels, then the
+// pixels. False with what is wrong in `why`.
+bool Decode(const std::string& bytes, IndexedPng* png, std::string* why);
 
 struct EncodeOptions {
   int bitDepth = 0;         // 1, 2, 4 or 8; 0: the least that holds the palette
@@ -30,23 +63,41 @@ struct EncodeOptions {
 };
 
 // Writes `png` (1 to 256 palette entries, every pixel an index into the
-// palette) as an indexed-colour PNG into `bytes`. Returns "" or why it could
-// not be written.
-std::string Encode(const IndexedPng& png, const EncodeOptions& options,
-                   std::string* bytes);
+// palette, at most as many alpha values as palette entries) as an
+// indexed-colour PNG into `bytes`. False with why it could not be written.
+bool Encode(const IndexedPng& png, const EncodeOptions& options,
+            std::string* bytes, std::string* why);
 
-// Reads the whole file at `path` into `bytes`; false with the reason in
-// `why` when it cannot be read or holds more than `maxBytes` bytes.
+// The platform's codec. DecodePixels gets a file ReadHeader accepted as
+// indexed-colour and fills `image` with one index a pixel; EncodePixels
+// gets a `png` Encode checked, and `depth` 1, 2, 4 or 8.
+bool DecodePixels(const std::string& bytes, const PngHeader& header,
+                  cell_image::IndexImage* image, std::string* why);
+bool EncodePixels(const IndexedPng& png, int depth, bool interlaced,
+                  std::string* bytes, std::string* why);
+
+// The PNG signature, the 8 bytes every PNG file starts with.
+extern const char kSignature[8];
+bool StartsWithSignature(const std::string& bytes);
+
+// Appends a chunk of `type` (4 letters) holding `data` to `png`, with its
+// length and checksum.
+void AppendChunk(std::string* png, const char* type, const std::string& data);
+
+// Reads the whole file at `path` into `bytes`, or standard input for "-";
+// false with the reason in `why` when it cannot be read, is empty or holds
+// more than `maxBytes` bytes.
 bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
                   std::string* bytes, std::string* why);
 
-// ReadFileUpTo (at most kMaxFileBytes) and Decode: false with what is wrong
-// in `why`.
+// ReadFileUpTo (at most kMaxFileBytes) and Decode, or ReadHeader only.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
 bool ReadPngFile(const std::string& path, IndexedPng* png, std::string* why);
+bool ReadPngHeaderFile(const std::string& path, PngHeader* header,
+                       std::string* why);
 
-// Encode, then the bytes written as the whole file at `path` (replaced only
-// once they are all written): false with the reason in `why`.
+// Encode, then the bytes written as the whole output at `path` (replaced
+// only once they are all written), or to standard output for "-".
 bool WritePngFile(const std::string& path, const IndexedPng& png,
                   std::string* why);
 

@@ -1,7 +1,6 @@
 #include "png_file.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace png_file {
 namespace {
@@ -24,7 +23,8 @@ IndexedPng Counting(std::size_t width, std::size_t height, std::size_t colours) 
 
 std::string Encoded(const IndexedPng& png, EncodeOptions options = {}) {
   std::string bytes;
-  EXPECT_EQ(Encode(png, options, &bytes), "");
+  std::string why;
+  EXPECT_TRUE(Encode(png, options, &bytes, &why)) << why;
   return bytes;
 }
 
@@ -34,7 +34,8 @@ TEST(PngFile, EveryBitDepthInterlacedOrNotReadsBackExactly) {
     for (bool interlaced : {false, true}) {
       const IndexedPng png = Counting(13, 9, std::size_t{1} << depth);
       IndexedPng back;
-      ASSERT_EQ(Decode(Encoded(png, {depth, interlaced}), &back), "");
+      std::string why;
+      ASSERT_TRUE(Decode(Encoded(png, {depth, interlaced}), &back, &why)) << why;
       EXPECT_EQ(back.image.width, 13u);
       EXPECT_EQ(back.image.height, 9u);
       EXPECT_EQ(back.image.pixels, png.image.pixels) << depth << " " << interlaced;
@@ -58,46 +59,98 @@ TEST(PngFile, TheLeastBitDepthThatHoldsThePalette) {
 // A valid file whose header claims width x height: the pixel data is for a
 // smaller image, but the size is checked before any of it is read.
 std::string ClaimingSize(std::uint32_t width, std::uint32_t height) {
-  std::string bytes = Encoded(Counting(8, 8, 16));
+  const std::string good = Encoded(Counting(8, 8, 16));
+  std::string ihdr = good.substr(16, 13);
   for (int i = 0; i < 4; ++i) {
-    bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-    bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    ihdr[i] = static_cast<char>(width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<char>(height >> (24 - 8 * i));
   }
-  const auto crc = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
-  for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  std::string bytes = good.substr(0, 8);
+  AppendChunk(&bytes, "IHDR", ihdr);
+  return bytes + good.substr(33);
+}
+
+// An 8 x 8 PNG of `colourType` whose pixel data is never looked at.
+std::string OfColourType(int colourType, int depth) {
+  std::string bytes(kSignature, 8);
+  AppendChunk(&bytes, "IHDR", std::string("\0\0\0\x08\0\0\0\x08", 8) +
+                                  static_cast<char>(depth) +
+                                  static_cast<char>(colourType) + std::string(3, '\0'));
+  AppendChunk(&bytes, "IDAT", "x");
+  AppendChunk(&bytes, "IEND", "");
   return bytes;
 }
 
 TEST(PngFile, FilesThatAreNotIndexedPngs) {
   const std::string good = Encoded(Counting(8, 8, 16));
-  std::string badCrc = good;
-  badCrc[30] ^= 1;
+  std::string badHeaderCrc = good;
+  badHeaderCrc[30] ^= 1;
+  std::string badPixelCrc = good;
+  badPixelCrc[good.size() - 12 - 1] ^= 1;  // the checksum of the IDAT chunk
+  // Valid chunks whose compressed pixel data has a wrong zlib header.
+  const std::size_t idat = good.find("IDAT") - 4;
+  const std::size_t idatLength = good.size() - 12 - idat - 12;
+  std::string pixelData = good.substr(idat + 8, idatLength);
+  pixelData[0] = '\x0F';
+  std::string badPixels = good.substr(0, idat);
+  AppendChunk(&badPixels, "IDAT", pixelData);
+  badPixels += good.substr(idat + 12 + idatLength);
+  std::string noPalette = good.substr(0, 33);
+  noPalette += good.substr(good.find("IDAT") - 4);
   const struct {
     std::string bytes;
-    std::string error;  // only its start where libpng words the message
+    std::string error;  // only its start where the codec words the message
   } cases[] = {
-      {"", "is not a PNG file"},
+      {"", "is empty (0 bytes), not a PNG file"},
       {"GIF89a\x01\x00\x01\x00", "is not a PNG file"},
-      {good.substr(0, 8), "is not a valid PNG: the file ends early"},
-      {good.substr(0, good.size() - 20), "is not a valid PNG: "},
-      {badCrc, "is not a valid PNG: "},
+      {good.substr(0, 8), "is damaged: it ends before its IEND chunk (the file was cut short)"},
+      {good.substr(0, good.size() - 20),
+       "is damaged: it ends in the middle of its IDAT chunk (the file was cut short)"},
+      {badHeaderCrc, "is damaged: the checksum of its IHDR chunk is wrong"},
+      {badPixelCrc, "is damaged: the checksum of its IDAT chunk is wrong"},
+      {noPalette, "is damaged: it is indexed-colour but has no palette (PLTE chunk)"},
       {ClaimingSize(8192, 8193),
        "is 8192x8193 pixels, more than the 67108864 pixels this tool reads"},
+      {ClaimingSize(0x80000000u, 1), "is not a valid PNG: its header (IHDR chunk) is invalid"},
+      {OfColourType(0, 8),
+       "is a greyscale PNG, not indexed-colour: save it as indexed colour (a "
+       "palette) of at most 16 colours, the ones it uses first"},
+      {OfColourType(6, 8), "is an RGB-with-alpha PNG, not indexed-colour: "},
+      {badPixels, "is damaged: its pixel data cannot be decompressed ("},
   };
   for (const auto& c : cases) {
     IndexedPng png;
-    const std::string error = Decode(c.bytes, &png);
-    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+    std::string why;
+    EXPECT_FALSE(Decode(c.bytes, &png, &why)) << c.error;
+    EXPECT_EQ(why.substr(0, c.error.size()), c.error) << why;
     EXPECT_TRUE(png.image.pixels.empty());
   }
+}
+
+// The palette's transparency is kept through writing and reading, and is
+// there for a reader of the chunks alone.
+TEST(PngFile, TransparencyOfThePalette) {
+  IndexedPng png = Counting(8, 8, 4);
+  png.alpha = {0, 128};
+  IndexedPng back;
+  std::string why;
+  const std::string bytes = Encoded(png);
+  ASSERT_TRUE(Decode(bytes, &back, &why)) << why;
+  EXPECT_EQ(back.alpha, png.alpha);
+  PngHeader header;
+  ASSERT_TRUE(ReadHeader(bytes, &header, &why)) << why;
+  EXPECT_EQ(header.palette, png.palette);
+  EXPECT_EQ(header.alpha, png.alpha);
+  EXPECT_EQ(header.width, 8u);
 }
 
 TEST(PngFile, EncodeRefusesIndicesPastThePalette) {
   IndexedPng png = Counting(4, 4, 3);
   png.image.pixels[5] = 3;
   std::string bytes;
-  EXPECT_NE(Encode(png, {}, &bytes), "");
+  std::string why;
+  EXPECT_FALSE(Encode(png, {}, &bytes, &why));
+  EXPECT_NE(why, "");
   EXPECT_EQ(bytes, "");
 }
 

@@ -105,8 +105,10 @@ class ExampleProject : public ::testing::Test {
   // The sprite steps of scripts/demo: the sheet cut into cells sprite by
   // sprite, then each sprite's cells put down its columns.
   void MakeSpriteCells() {
-    const ProgramRun cut = RunIn(dir_.path(), PNG2CELLS_EXE,
-                                 {"--sprites", "sprite/sheet.png", "sprite/cells.bin"});
+    const ProgramRun cut =
+        RunIn(dir_.path(), PNG2CELLS_EXE,
+              {"--sprites", "--palette-out", "sprite/palette.bin", "sprite/sheet.png",
+               "sprite/cells.bin"});
     ASSERT_EQ(cut.exitStatus, 0) << Describe(cut);
     const ProgramRun transpose = RunIn(dir_.path(), CELLTRANSPOSE_EXE,
                                        {"sprite/cells.bin", "sprite/sprites.bin"});
@@ -115,7 +117,8 @@ class ExampleProject : public ::testing::Test {
 
   png_file::IndexedPng ReadPicture(const std::string& name) {
     png_file::IndexedPng png;
-    EXPECT_EQ(png_file::Decode(dir_.Read(name), &png), "") << name;
+    std::string why;
+    EXPECT_TRUE(png_file::Decode(dir_.Read(name), &png, &why)) << name << ": " << why;
     return png;
   }
 
@@ -196,14 +199,26 @@ TEST_F(ExampleProject, ConvertsAssemblesAndEmbedsEveryFile) {
   EXPECT_EQ(BigEndianLong(binary, 4 * kEntries.size()), 0u) << "end of list";
   EXPECT_EQ(binary.substr(tableSize, next - tableSize), embedded);
 
-  // Then the sprite cells, as celltranspose wrote them, end the binary.
+  // Then the sprite cells, as celltranspose wrote them, and the sheet's 16
+  // colours as colour RAM words 0000 BBB0 GGG0 RRR0 end the binary.
   const std::string sprites = dir_.Read("sprite/sprites.bin");
   EXPECT_EQ(sprites.size(), 2 * 512u) << "two sprites";
-  EXPECT_EQ(binary.substr(next), sprites);
-  EXPECT_EQ(binary.size(), next + sprites.size());
+  EXPECT_EQ(binary.substr(next, sprites.size()), sprites);
+  const png_file::IndexedPng sheet = ReadPicture("sprite/sheet.png");
+  ASSERT_EQ(sheet.palette.size(), 16u);
+  const std::string words = binary.substr(next + sprites.size());
+  ASSERT_EQ(words.size(), 32u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const cell_image::Rgb& c = sheet.palette[i];
+    const unsigned word = static_cast<std::uint8_t>(words[2 * i]) << 8 |
+                          static_cast<std::uint8_t>(words[2 * i + 1]);
+    EXPECT_EQ(word, (c.blue / 32u) << 9 | (c.green / 32u) << 5 | (c.red / 32u) << 1)
+        << "colour " << i;
+  }
+  EXPECT_EQ(words.substr(0, 6), std::string("\x02\x00\x00\x00\x0E\xEE", 6))
+      << "the sheet's first colours: (16, 20, 40), (8, 8, 12), white";
 
   // Drawn as sprites, the transposed cells are the sheet again.
-  const png_file::IndexedPng sheet = ReadPicture("sprite/sheet.png");
   const ProgramRun draw = RunIn(
       dir_.path(), CELLS2PNG_EXE,
       {"--sprites", "sprite/sprites.bin", "whole.png",

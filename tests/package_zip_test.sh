@@ -39,7 +39,8 @@ tops=("$work"/unpacked/*)
 top=${tops[0]}
 
 # The layout instlist.exe is run in.
-for file in instlist.exe celltranspose.exe README.txt docs/formats.md docs/instlist.txt; do
+for file in instlist.exe celltranspose.exe png2cells.exe cells2png.exe README.txt \
+            docs/formats.md docs/instlist.txt; do
   [[ -f $top/$file ]] || fail "the zip has no $file in its top folder"
 done
 [[ $(cd "$top/tool" && echo *) == "pcm2qsm.exe tfi2qfm.exe vgi2qfm.exe" ]] ||
@@ -82,3 +83,24 @@ cmp "$top/stdout.txt" "$linux/stdout.txt" || fail "instlist.exe printed other li
 diff -r "$top/song/out" "$linux/song/out" || fail "the Windows run made other files than the Linux run"
 cmp "$top/tmp.raw" "$linux/tmp.raw" || fail "tmp.raw differs"
 echo "same pointer list and files: $(cd "$top/song/out" && echo *)"
+
+# The sprite tools of the zip cut the example sheet into the same cells and
+# palette words as the Linux png2cells, and the picture cells2png.exe draws
+# of them reads back as the same cells on Linux.
+linux_png2cells=$linux_build/sprite/png2cells
+[[ -x $linux_png2cells ]] || skip "no Linux program $linux_png2cells to compare with"
+sheet=$examples/sprite/sheet.png
+mkdir "$linux/sprite" "$top/sprite"
+cp "$sheet" "$top/sprite/sheet.png"
+"$linux_png2cells" --sprites --palette-out "$linux/sprite/palette.bin" "$sheet" "$linux/sprite/cells.bin" ||
+  fail "the Linux png2cells failed on the example sheet"
+(cd "$top" && "$wine" "$top/png2cells.exe" --sprites --palette-out 'sprite\palette.bin' \
+  'sprite\sheet.png' 'sprite\cells.bin') || fail "png2cells.exe failed on the example sheet"
+cmp "$top/sprite/cells.bin" "$linux/sprite/cells.bin" || fail "png2cells.exe made other cells than Linux"
+cmp "$top/sprite/palette.bin" "$linux/sprite/palette.bin" || fail "png2cells.exe made other palette words"
+(cd "$top" && "$wine" "$top/cells2png.exe" --palette 'sprite\sheet.png' 'sprite\cells.bin' \
+  'sprite\drawn.png' 4) || fail "cells2png.exe failed"
+"$linux_png2cells" "$top/sprite/drawn.png" "$linux/sprite/drawn.bin" ||
+  fail "the Linux png2cells cannot read the picture cells2png.exe drew"
+cmp "$linux/sprite/drawn.bin" "$linux/sprite/cells.bin" || fail "the drawn picture holds other cells"
+echo "same sprite cells and palette words"

@@ -1,6 +1,8 @@
 // Black-box tests of the converters: the built programs run on real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +133,56 @@ TEST(Converters, WrongNumberOfArgumentsPrintsUsage) {
     EXPECT_EQ(run.err, c.usage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(dir.Entries(), (Files{"a.pcm", "a.tfi", "a.vgi"}));
+  }
+}
+
+// --help and --version are answered only as the whole command line: any
+// other command line, as instlist makes them, is read as before.
+TEST(Converters, HelpAndVersionOnlyAsTheSoleArgument) {
+  const std::string version = std::string(" (Quavi asset tools) ") + QUAVI_VERSION + "\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+    Files entries;
+  } cases[] = {
+      {VGI2QFM_EXE, {"--version"}, 0, "vgi2qfm" + version, "", {}},
+      {TFI2QFM_EXE, {"--version"}, 0, "tfi2qfm" + version, "", {}},
+      {PCM2QSM_EXE, {"--version"}, 0, "pcm2qsm" + version, "", {}},
+      {PCM2QSM_EXE, {"--verison"}, 2, "",
+       "pcm2qsm: --verison: unknown option (pcm2qsm --help lists the options)\n", {}},
+      {VGI2QFM_EXE, {"--help", "out.qfm"}, 1, "",
+       "vgi2qfm: --help: cannot open: No such file or directory\n", {}},
+      {PCM2QSM_EXE, {"a.pcm", "--version"}, 0, "", "", {"--version"}},
+      {PCM2QSM_EXE, {"a.pcm", "a.qsm", "-5"}, 1, "",
+       "pcm2qsm: a.pcm: rate \"-5\" is not a whole number from 1 to 65535\n", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("a.pcm", "\x01");
+    const ProgramRun run = RunIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.args[0];
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    Files entries = c.entries;
+    entries.push_back("a.pcm");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(dir.Entries(), entries) << c.args[0];
+  }
+  // The help is the usage, then a line per option, on standard output.
+  for (const auto& [program, usage] :
+       std::vector<std::pair<const char*, std::string>>{
+           {VGI2QFM_EXE, "usage: vgi2qfm INPUT OUTPUT\n"},
+           {TFI2QFM_EXE, "usage: tfi2qfm INPUT OUTPUT\n"},
+           {PCM2QSM_EXE, "usage: pcm2qsm INPUT OUTPUT [RATE]\n"}}) {
+    TempDir dir;
+    const ProgramRun run = RunIn(dir.path(), program, {"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n  --help "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  --version "), std::string::npos) << run.out;
   }
 }
 

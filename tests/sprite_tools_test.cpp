@@ -1,8 +1,8 @@
 // Black-box tests of png2cells and cells2png: PNGs made in the test, cells
 // checked byte for byte, pictures read back index for index.
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,25 +42,69 @@ IndexedPng Image(std::size_t width, std::size_t height, std::size_t colours,
 
 std::string Png(const IndexedPng& png, EncodeOptions options = {}) {
   std::string bytes;
-  EXPECT_EQ(png_file::Encode(png, options, &bytes), "");
+  std::string why;
+  EXPECT_TRUE(png_file::Encode(png, options, &bytes, &why)) << why;
   return bytes;
 }
 
-// An 8 x 8 RGB PNG, made with libpng's simplified interface.
-std::string RgbPng() {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 8;
-  image.height = 8;
-  image.format = PNG_FORMAT_RGB;
-  const std::string pixels(8 * 8 * 3, '\x05');
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
-  std::string bytes(size, '\0');
-  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0,
-                                        pixels.data(), 0, nullptr));
-  bytes.resize(size);
-  return bytes;
+// A `width` x `height` PNG of colour type `colourType` (depth 8), its pixel
+// data stored uncompressed, all bytes `value`.
+std::string RawPng(std::uint32_t width, std::uint32_t height, int colourType,
+                   char value = '\x05') {
+  const std::size_t channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
+  std::string rows;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows += '\0';  // filter type None
+    rows += std::string(width * channels, value);
+  }
+  // zlib: header, stored blocks of at most 65535 bytes, Adler-32.
+  std::string zlib = "\x78\x01";
+  for (std::size_t at = 0; at < rows.size() || at == 0; at += 65535) {
+    const std::size_t n = std::min<std::size_t>(65535, rows.size() - at);
+    zlib += static_cast<char>(at + n >= rows.size() ? 1 : 0);
+    zlib += {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8),
+             static_cast<char>(~n & 0xFF), static_cast<char>(~n >> 8 & 0xFF)};
+    zlib += rows.substr(at, n);
+  }
+  std::uint32_t a = 1, b = 0;
+  for (char c : rows) {
+    a = (a + static_cast<std::uint8_t>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::uint32_t adler = b << 16 | a;
+  std::string ihdr;
+  for (std::uint32_t v : {width, height, adler}) {
+    std::string word;
+    for (int shift = 24; shift >= 0; shift -= 8) word += static_cast<char>(v >> shift);
+    if (v == adler) {
+      zlib += word;
+    } else {
+      ihdr += word;
+    }
+  }
+  ihdr += {'\x08', static_cast<char>(colourType), '\0', '\0', '\0'};
+  std::string png(png_file::kSignature, 8);
+  png_file::AppendChunk(&png, "IHDR", ihdr);
+  if (colourType == 3) png_file::AppendChunk(&png, "PLTE", std::string(3 * 16, '\x40'));
+  png_file::AppendChunk(&png, "IDAT", zlib);
+  png_file::AppendChunk(&png, "IEND", "");
+  return png;
+}
+
+std::string RgbPng() { return RawPng(8, 8, 2); }
+
+// An indexed-colour PNG whose header claims `width` x `height` pixels and
+// whose pixel data is that of one 8 x 8 image.
+std::string HeaderClaiming(std::uint32_t width, std::uint32_t height) {
+  const std::string small = RawPng(8, 8, 3, '\0');
+  std::string ihdr = small.substr(16, 13);
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<char>(width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  std::string png(png_file::kSignature, 8);
+  png_file::AppendChunk(&png, "IHDR", ihdr);
+  return png + small.substr(33);
 }
 
 std::string Repeat(const std::string& bytes, std::size_t times) {
@@ -71,7 +115,8 @@ std::string Repeat(const std::string& bytes, std::size_t times) {
 
 IndexedPng ReadPicture(const TempDir& dir, const std::string& name) {
   IndexedPng png;
-  EXPECT_EQ(png_file::Decode(dir.Read(name), &png), "") << name;
+  std::string why;
+  EXPECT_TRUE(png_file::Decode(dir.Read(name), &png, &why)) << name << ": " << why;
   return png;
 }
 
@@ -159,9 +204,15 @@ TEST(Png2Cells, BadPngsAreOneLineAndLeaveNoOutput) {
     std::string error;
   } cases[] = {
       {RgbPng(), {"in.png", "out.bin"},
-       "png2cells: in.png: is an RGB PNG, not indexed-colour\n"},
+       "png2cells: in.png: is an RGB PNG, not indexed-colour: save it as indexed "
+       "colour (a palette) of at most 16 colours, the ones it uses first\n"},
       {Png(badIndex), {"in.png", "out.bin"},
-       "png2cells: in.png: pixel (3, 5) is index 16, allowed 0-15\n"},
+       "png2cells: in.png: pixel (3, 5) is index 16, allowed 0-15: the image uses "
+       "3 colours; put the colours it uses first in the palette (indices 0-15)\n"},
+      {Png(Image(8, 8, 20, [](std::size_t x, std::size_t y) { return (x + 8 * y) % 20; })),
+       {"in.png", "out.bin"},
+       "png2cells: in.png: pixel (0, 2) is index 16, allowed 0-15: the image uses "
+       "20 colours; reduce it to at most 16 colours\n"},
       {Png(Image(12, 8, 16, zero)), {"in.png", "out.bin"},
        "png2cells: in.png: is 12x8 pixels, width and height must be multiples of 8\n"},
       {Png(Image(48, 32, 16, zero)), {"--sprites", "in.png", "out.bin"},
@@ -169,7 +220,25 @@ TEST(Png2Cells, BadPngsAreOneLineAndLeaveNoOutput) {
        "of 32 for sprites\n"},
       {"GIF89a", {"in.png", "out.bin"}, "png2cells: in.png: is not a PNG file\n"},
       {Png(Image(8, 8, 16, zero)).substr(0, 50), {"in.png", "out.bin"},
-       "png2cells: in.png: is not a valid PNG: the file ends early\n"},
+       "png2cells: in.png: is damaged: it ends in the middle of its PLTE chunk "
+       "(the file was cut short)\n"},
+      {"", {"in.png", "out.bin"}, "png2cells: in.png: is empty (0 bytes), not a PNG file\n"},
+      // A greyscale file whose pixel data's checksum is wrong.
+      {[] {
+         std::string png = RawPng(8, 8, 0);
+         png[png.size() - 13] ^= 1;
+         return png;
+       }(),
+       {"in.png", "out.bin"},
+       "png2cells: in.png: is damaged: the checksum of its IDAT chunk is wrong\n"},
+      // The size is judged from the header, before the pixel data (here far
+      // too short for it) is decompressed.
+      {HeaderClaiming(67108864, 1), {"in.png", "out.bin"},
+       "png2cells: in.png: is 67108864x1 pixels, width and height must be "
+       "multiples of 8\n"},
+      {HeaderClaiming(64, 40), {"--sprites", "in.png", "out.bin"},
+       "png2cells: in.png: is 64x40 pixels, width and height must be multiples "
+       "of 32 for sprites\n"},
       {"", {"missing.png", "out.bin"},
        "png2cells: missing.png: cannot open: No such file or directory\n"},
   };
@@ -238,11 +307,18 @@ TEST(Cells2Png, RowsGridAndColours) {
       {{"--grid", "cells.bin", "out.png", "6"}, 6 * 9 - 1, 3 * 9 - 1, 17},
       {{"--sprites", "cells.bin", "out.png"}, 2 * 32, 32, 16},  // 8 to a row
       {{"--sprites", "--grid", "cells.bin", "out.png", "1"}, 35, 2 * 36 - 1, 17},
+      {{"--scale", "3", "cells.bin", "out.png", "6"}, 6 * 8 * 3, 3 * 8 * 3, 16},
+      {{"--grid", "--scale", "16", "cells.bin", "out.png", "1"}, 8 * 16,
+       (18 * 9 - 1) * 16, 17},
       {{"--palette", "three.png", "cells.bin", "out.png", "20"}, 18 * 8, 8, 16},
   };
   for (const auto& c : cases) {
     const ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, c.args);
     ASSERT_EQ(run.exitStatus, 0) << c.args[0] << ": " << Describe(run);
+    // The started 18th cell is drawn padded, with a warning.
+    EXPECT_EQ(run.err,
+              "cells2png: cells.bin: warning: 545 bytes are not whole 32-byte "
+              "cells; the last cell is drawn padded with index 0\n");
     const IndexedPng picture = ReadPicture(dir, "out.png");
     EXPECT_EQ(picture.image.width, c.width) << c.args[0];
     EXPECT_EQ(picture.image.height, c.height) << c.args[0];
@@ -263,10 +339,11 @@ TEST(Cells2Png, RowsGridAndColours) {
 }
 
 TEST(SpriteTools, CommandLineAndInputErrors) {
-  const std::string png2cellsUsage = "usage: png2cells [--sprites] IN.png OUT.bin\n";
+  const std::string png2cellsUsage =
+      "usage: png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin\n";
   const std::string cells2pngUsage =
-      "usage: cells2png [--sprites] [--grid] [--palette FILE.png] IN.bin OUT.png "
-      "[PER_ROW]\n";
+      "usage: cells2png [--sprites] [--grid] [--grid-colour RRGGBB] [--palette "
+      "FILE.png] [--scale N] IN.bin OUT.png [PER_ROW]\n";
   const struct {
     const char* program;
     std::vector<std::string> args;
@@ -276,21 +353,35 @@ TEST(SpriteTools, CommandLineAndInputErrors) {
       {PNG2CELLS_EXE, {}, 2, png2cellsUsage},
       {PNG2CELLS_EXE, {"in.png"}, 2, png2cellsUsage},
       {PNG2CELLS_EXE, {"in.png", "out.bin", "x"}, 2, png2cellsUsage},
-      {PNG2CELLS_EXE, {"--grid", "in.png", "out.bin"}, 2, png2cellsUsage},
+      {PNG2CELLS_EXE, {"--grid", "in.png", "out.bin"}, 2,
+       "png2cells: --grid: unknown option (png2cells --help lists the options)\n"},
+      {PNG2CELLS_EXE, {"--sprite", "in.png", "out.bin"}, 2,
+       "png2cells: --sprite: unknown option (png2cells --help lists the options)\n"},
+      {CELLS2PNG_EXE, {"--palette=in.png", "cells.bin", "out.png"}, 2,
+       "cells2png: --palette=in.png: unknown option: write --palette in.png, with "
+       "a space\n"},
       {CELLS2PNG_EXE, {"cells.bin"}, 2, cells2pngUsage},
       {CELLS2PNG_EXE, {"cells.bin", "out.png", "4", "x"}, 2, cells2pngUsage},
-      {CELLS2PNG_EXE, {"-x", "cells.bin", "out.png"}, 2, cells2pngUsage},
-      {CELLS2PNG_EXE, {"cells.bin", "out.png", "--palette"}, 2, cells2pngUsage},
+      {CELLS2PNG_EXE, {"-x", "cells.bin", "out.png"}, 2,
+       "cells2png: -x: unknown option (cells2png --help lists the options)\n"},
+      {CELLS2PNG_EXE, {"cells.bin", "out.png", "--palette"}, 2,
+       "cells2png: --palette: needs a file name after it\n"},
       {CELLS2PNG_EXE, {"cells.bin", "out.png", "0"}, 1,
-       "cells2png: cells.bin: PER_ROW \"0\" is not a whole number from 1 to 1024\n"},
+       "cells2png: PER_ROW: \"0\" is not a whole number from 1 to 1024\n"},
       {CELLS2PNG_EXE, {"cells.bin", "out.png", "1025"}, 1,
-       "cells2png: cells.bin: PER_ROW \"1025\" is not a whole number from 1 to 1024\n"},
+       "cells2png: PER_ROW: \"1025\" is not a whole number from 1 to 1024\n"},
+      {CELLS2PNG_EXE, {"--scale", "17", "cells.bin", "out.png"}, 1,
+       "cells2png: --scale: \"17\" is not a whole number from 1 to 16\n"},
+      {CELLS2PNG_EXE, {"--grid-colour", "pink", "cells.bin", "out.png"}, 1,
+       "cells2png: --grid-colour: \"pink\" is not a colour RRGGBB (6 hexadecimal "
+       "digits)\n"},
       {CELLS2PNG_EXE, {"empty.bin", "out.png"}, 1,
        "cells2png: empty.bin: is empty, there are no cells to draw\n"},
       {CELLS2PNG_EXE, {"missing.bin", "out.png"}, 1,
        "cells2png: missing.bin: cannot open: No such file or directory\n"},
       {CELLS2PNG_EXE, {"--palette", "rgb.png", "cells.bin", "out.png"}, 1,
-       "cells2png: rgb.png: is an RGB PNG, not indexed-colour\n"},
+       "cells2png: rgb.png: is an RGB PNG, not indexed-colour: save it as indexed "
+       "colour (a palette) of at most 16 colours, the ones it uses first\n"},
       {CELLS2PNG_EXE, {"--palette", "cells.bin", "cells.bin", "out.png"}, 1,
        "cells2png: cells.bin: is not a PNG file\n"},
   };
@@ -331,6 +422,198 @@ TEST(SpriteTools, OutputsReplaceOnlyOnSuccess) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.rfind("cells2png: no/out.png: ", 0), 0u) << run.err;
   EXPECT_EQ(dir.Entries(), (Files{"bad.png", "in.png", "out.bin", "out.png"}));
+}
+
+TEST(SpriteTools, HelpAndVersion) {
+  const std::string version = std::string(" (Quavi asset tools) ") + QUAVI_VERSION + "\n";
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string out;  // the whole of it, or the start of the help
+    std::vector<std::string> options;
+  } cases[] = {
+      {PNG2CELLS_EXE, {"--version"}, "png2cells" + version, {}},
+      {CELLS2PNG_EXE, {"a.bin", "--version"}, "cells2png" + version, {}},
+      {PNG2CELLS_EXE, {"--help"}, "usage: png2cells [--sprites]",
+       {"--sprites", "--palette-out", "--help", "--version"}},
+      {CELLS2PNG_EXE, {"in.bin", "--help", "out.png"}, "usage: cells2png [--sprites]",
+       {"--sprites", "--grid", "--grid-colour", "--palette", "--scale", "--help",
+        "--version"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const ProgramRun run = RunIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitStatus, 0) << c.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(dir.Entries(), Files{});
+    if (c.options.empty()) {
+      EXPECT_EQ(run.out, c.out);
+      continue;
+    }
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    for (const std::string& option : c.options) {
+      EXPECT_NE(run.out.find("\n  " + option + " "), std::string::npos) << option;
+    }
+    EXPECT_NE(run.out.find("- for standard input or output"), std::string::npos);
+  }
+}
+
+// An output that is an input by another name, or the picture where the cells
+// should be, is refused before anything is read or written.
+TEST(SpriteTools, SlipsThatWouldDestroyArtAreRefused) {
+  TempDir dir;
+  const std::string hero = Png(Image(32, 32, 16, Scrambled));
+  const std::string cells(16 * 32, '\x21');
+  dir.Write("hero.png", hero);
+  dir.Write("hero.bin", cells);
+  std::error_code linkError;
+  std::filesystem::create_hard_link(dir.path() / "hero.png", dir.path() / "also.png",
+                                    linkError);
+  const std::string same = ", which writing it would destroy: name another output file\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {PNG2CELLS_EXE, {"hero.png", "hero.png"},
+       "png2cells: hero.png: is the same file as hero.png" + same},
+      {PNG2CELLS_EXE, {"hero.png", "./hero.png"},
+       "png2cells: ./hero.png: is the same file as hero.png" + same},
+      {PNG2CELLS_EXE, {"--palette-out", "hero.png", "hero.png", "new.bin"},
+       "png2cells: hero.png: is the same file as hero.png" + same},
+      {PNG2CELLS_EXE, {"--palette-out", "new.bin", "hero.png", "new.bin"},
+       "png2cells: new.bin: is the same file as new.bin" + same},
+      {CELLS2PNG_EXE, {"--palette", "hero.png", "hero.bin", "hero.png"},
+       "cells2png: hero.png: is the same file as hero.png" + same},
+      {CELLS2PNG_EXE, {"hero.bin", "hero.bin"},
+       "cells2png: hero.bin: is the same file as hero.bin" + same},
+      {CELLS2PNG_EXE, {"hero.png", "hero.bin"},
+       "cells2png: hero.png: starts with the PNG signature: it is a picture, not "
+       "cells (cells2png reads IN.bin and writes OUT.png, in that order)\n"},
+  };
+  if (!linkError) {
+    cases.push_back({PNG2CELLS_EXE, {"hero.png", "also.png"},
+                     "png2cells: also.png: is the same file as hero.png" + same});
+  }
+  const Files before = dir.Entries();
+  for (const Case& c : cases) {
+    const ProgramRun run = RunIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitStatus, 1) << c.error;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(dir.Read("hero.png"), hero) << c.error;
+    EXPECT_EQ(dir.Read("hero.bin"), cells) << c.error;
+    EXPECT_EQ(dir.Entries(), before) << c.error;
+  }
+}
+
+TEST(Png2Cells, PaletteOutIsSixteenColourRamWords) {
+  TempDir dir;
+  IndexedPng png = Image(8, 8, 3, [](std::size_t x, std::size_t) { return x % 3; });
+  png.palette = {{255, 0, 0}, {0, 255, 0}, {0x20, 0x40, 0xE0}};
+  dir.Write("in.png", Png(png));
+  const std::string words =
+      std::string("\x00\x0E\x00\xE0\x0E\x42", 6) + std::string(13 * 2, '\0');
+  ProgramRun run =
+      RunIn(dir.path(), PNG2CELLS_EXE, {"--palette-out", "in.pal", "in.png", "in.bin"});
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  EXPECT_EQ(dir.Read("in.pal"), words);
+  // To standard output, with the image from standard input.
+  run = RunIn(dir.path(), PNG2CELLS_EXE, {"--palette-out", "-", "-", "out.bin"},
+              dir.Read("in.png"));
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  EXPECT_EQ(run.out, words);
+  EXPECT_EQ(dir.Read("out.bin"), dir.Read("in.bin"));
+}
+
+TEST(SpriteTools, StandardInputAndOutput) {
+  TempDir dir;
+  const IndexedPng sheet = Image(16, 8, 16, Scrambled);
+  dir.Write("sheet.png", Png(sheet));
+  ProgramRun run = RunIn(dir.path(), PNG2CELLS_EXE, {"-", "-"}, dir.Read("sheet.png"));
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  ASSERT_EQ(run.out.size(), 64u);
+  const std::string cells = run.out;
+  run = RunIn(dir.path(), CELLS2PNG_EXE, {"-", "-"}, cells);
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  IndexedPng back;
+  std::string why;
+  ASSERT_TRUE(png_file::Decode(run.out, &back, &why)) << why;
+  EXPECT_EQ(back.image.pixels, sheet.image.pixels);
+  EXPECT_EQ(dir.Entries(), Files{"sheet.png"});
+}
+
+TEST(Cells2Png, GridColourAndTransparencyOfThePalette) {
+  TempDir dir;
+  // A sprite palette: index 0 magenta and transparent.
+  IndexedPng source = Image(8, 8, 16, Scrambled);
+  source.palette[0] = {255, 0, 255};
+  source.alpha = {0};
+  dir.Write("source.png", Png(source));
+  dir.Write("cells.bin", std::string(4 * 32, '\x01'));
+  const cell_image::Rgb magenta{255, 0, 255};
+  for (const auto& [args, grid] :
+       std::vector<std::pair<std::vector<std::string>, cell_image::Rgb>>{
+           {{"--grid", "--palette", "source.png", "cells.bin", "out.png"}, {0, 255, 0}},
+           {{"--grid", "cells.bin", "out.png"}, magenta},
+           {{"--grid-colour", "#102030", "--grid", "--palette", "source.png",
+             "cells.bin", "out.png"},
+            {0x10, 0x20, 0x30}}}) {
+    const ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, args);
+    ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+    const IndexedPng picture = ReadPicture(dir, "out.png");
+    ASSERT_EQ(picture.palette.size(), 17u);
+    EXPECT_EQ(picture.palette[16], grid) << args[1];
+    EXPECT_EQ(picture.image.pixels[8], cell_image::kGridIndex);
+    const bool withPalette =
+        std::find(args.begin(), args.end(), "source.png") != args.end();
+    EXPECT_EQ(picture.alpha, withPalette ? std::vector<std::uint8_t>{0}
+                                         : std::vector<std::uint8_t>{})
+        << args[1];
+  }
+}
+
+// Only the palette file's chunks are read: its pixel data may be anything.
+TEST(Cells2Png, ThePaletteFilesPixelsAreNotDecoded) {
+  TempDir dir;
+  dir.Write("big.png", HeaderClaiming(67108864, 2));
+  dir.Write("cells.bin", std::string(32, '\x01'));
+  const ProgramRun run =
+      RunIn(dir.path(), CELLS2PNG_EXE, {"--palette", "big.png", "cells.bin", "out.png"});
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  EXPECT_EQ(ReadPicture(dir, "out.png").palette[1], (cell_image::Rgb{0x40, 0x40, 0x40}));
+}
+
+TEST(Cells2Png, PictureSizesAreCheckedFirst) {
+  TempDir dir;
+  // A million rows at most, the figure to change named past them.
+  dir.Write("tall.bin", std::string(125000 * 32, '\x12'));
+  ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, {"tall.bin", "tall.png", "1"});
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  const IndexedPng tall = ReadPicture(dir, "tall.png");
+  EXPECT_EQ(tall.image.width, 8u);
+  EXPECT_EQ(tall.image.height, 1000000u);
+
+  dir.Write("taller.bin", std::string(125001 * 32, '\x12'));
+  dir.Write("many.bin", std::string(16385 * 32, '\x12'));
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"taller.bin", "taller.png", "1"},
+       "cells2png: taller.bin: would be drawn as 8x1000008 pixels, more than the "
+       "1000000 pixels a side this tool draws (most PNG readers take no more): "
+       "give a PER_ROW of at least 2\n"},
+      {{"--scale", "16", "many.bin", "many.png"},
+       "cells2png: many.bin: would be drawn as 2048x131200 pixels, more than the "
+       "268435456 pixels this tool draws: give a --scale of at most 15\n"},
+  };
+  for (const auto& c : cases) {
+    run = RunIn(dir.path(), CELLS2PNG_EXE, c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, c.error);
+  }
+  EXPECT_EQ(dir.Entries(), (Files{"many.bin", "tall.bin", "tall.png", "taller.bin"}));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ if(TARGET png2cells)
   target_compile_definitions(sprite_tools_cli_tests PRIVATE
     PNG2CELLS_EXE="$<TARGET_FILE:png2cells>"
     CELLS2PNG_EXE="$<TARGET_FILE:cells2png>"
-    CELLTRANSPOSE_EXE="$<TARGET_FILE:celltranspose>")
+    CELLTRANSPOSE_EXE="$<TARGET_FILE:celltranspose>"
+    QUAVI_VERSION="${PROJECT_VERSION}")
   add_dependencies(sprite_tools_cli_tests png2cells cells2png celltranspose)
   gtest_discover_tests(sprite_tools_cli_tests
     TEST_PREFIX "sprite_tools_cli."
