@@ -1,8 +1,7 @@
 #include "conversion.h"
 
 #include <initializer_list>
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 #include "command_line.h"
 #include "platform.h"
@@ -12,6 +11,12 @@ namespace conversion {
 namespace {
 
 const char kScratchFile[] = "tmp.raw";
+
+// The programs the kinds start.
+constexpr std::string_view kSox = "tool\\sox";
+constexpr std::string_view kPcm2qsm = "tool\\pcm2qsm";
+constexpr std::string_view kVgi2qfm = "tool\\vgi2qfm";
+constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 
 // The lead bytes of the code page in which started programs read their
 // command lines, looked up once.
@@ -127,7 +132,8 @@ std::string RateTail(const std::string& rate, const std::string& variant,
   return tail;
 }
 
-void ConvertFm(const LineJob& job, const std::string& program) {
+void ConvertFm(const LineJob& job, std::string_view programName) {
+  const std::string program(programName);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
@@ -207,7 +213,7 @@ std::string FmCommandLine(const std::string& program,
 std::string SoxCommandLine(const std::string& sourcePath,
                            const std::string& rate,
                            const command_line::LeadBytes& leadBytes) {
-  return "tool\\sox " + command_line::Quoted(sourcePath, leadBytes) +
+  return std::string(kSox) + " " + command_line::Quoted(sourcePath, leadBytes) +
          " -G -e unsigned -b 8 tmp.raw channels 1 rate -v " +
          command_line::Bare(rate, leadBytes);
 }
@@ -217,44 +223,67 @@ std::string PcmCommandLine(const std::string& inputArgument,
                            const std::string& rate,
                            const std::string& variant,
                            const command_line::LeadBytes& leadBytes) {
-  return "tool\\pcm2qsm " + inputArgument + " " +
+  return std::string(kPcm2qsm) + " " + inputArgument + " " +
          command_line::Quoted(outputPath, leadBytes) +
          RateTail(rate, variant, leadBytes);
 }
 
+const KindWork& WorkOfKind(std::string_view kind) {
+  // The kind words in the order they are compared; at most one is equal.
+  static const std::pair<std::string_view, KindWork> kKinds[] = {
+      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}}},
+      {"nul", {Branch::kEmptyEntry, false, {}}},
+      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}}},
+      {"qsm", {Branch::kCopy, true, {}}},
+      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}}},
+      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}}},
+      {"qps", {Branch::kCopy, true, {}}},
+      {"qfm", {Branch::kCopy, true, {}}},
+  };
+  static const KindWork kNothing;
+  for (const auto& [word, work] : kKinds) {
+    if (word == kind) return work;
+  }
+  return kNothing;
+}
+
 bool IsKnownKind(std::string_view kind) {
-  static const std::string_view kKinds[] = {"vgi", "nul", "wav", "qsm",
-                                            "pcm", "tfi", "qps", "qfm"};
-  return std::find(std::begin(kKinds), std::end(kKinds), kind) !=
-         std::end(kKinds);
+  return WorkOfKind(kind).branch != Branch::kNone;
 }
 
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
   const LineJob job{state, line, fields, pointerList};
-  // The same kind words as IsKnownKind's.
-  const std::string_view kind = fields.kind;
-  if (kind == "vgi") {
-    ConvertFm(job, "tool\\vgi2qfm");
-  } else if (kind == "nul") {
-    platform::WriteConsoleLine("NULL INSTRUMENT...");
-    pointerList->WriteLine(pointer_list::EmptyEntryLine(state->lineIndex));
-  } else if (kind == "wav") {
-    ConvertWav(job);
-  } else if (kind == "qsm") {
-    CopyReadyMade(job, "QSM File " + fields.sourcePath);
-  } else if (kind == "pcm") {
-    ConvertPcm(job);
-  } else if (kind == "tfi") {
-    ConvertFm(job, "tool\\tfi2qfm");
-  } else if (kind == "qps") {
-    CopyReadyMade(job, "QPS File " + fields.sourcePath);
-  } else if (kind == "qfm") {
-    CopyReadyMade(job, "QFM File " + InQuotes(InDir(state->outDir,
-                                                    fields.sourceName)));
+  const KindWork& work = WorkOfKind(fields.kind);
+  switch (work.branch) {
+    case Branch::kConvertFm:
+      ConvertFm(job, work.programs[0]);
+      break;
+    case Branch::kEmptyEntry:
+      platform::WriteConsoleLine("NULL INSTRUMENT...");
+      pointerList->WriteLine(pointer_list::EmptyEntryLine(state->lineIndex));
+      break;
+    case Branch::kConvertWav:
+      ConvertWav(job);
+      break;
+    case Branch::kConvertPcm:
+      ConvertPcm(job);
+      break;
+    case Branch::kCopy:
+      // A qfm line shows the output path, qsm and qps lines the source.
+      if (fields.kind == "qfm") {
+        CopyReadyMade(job, "QFM File " + InQuotes(InDir(state->outDir,
+                                                        fields.sourceName)));
+      } else {
+        CopyReadyMade(job, (fields.kind == "qsm" ? "QSM File " : "QPS File ") +
+                               fields.sourcePath);
+      }
+      break;
+    case Branch::kNone:
+      // Any other kind, the empty one included, is passed over in silence.
+      break;
   }
-  // Any other kind, the empty one included, is passed over in silence.
 }
 
 }  // namespace conversion

@@ -3,6 +3,7 @@
 // separator mapping.
 #include "command_line.h"
 #include "platform.h"
+#include "program_file.h"
 
 #include <conio.h>
 #include <fcntl.h>
@@ -220,14 +221,7 @@ HANDLE InheritableStdHandle(DWORD which) {
 std::string ProgramFile(const std::string& commandLine) {
   const std::vector<std::string> args =
       command_line::Split(commandLine, CodePageLeadBytes());
-  std::string program = args.empty() ? std::string() : args[0];
-  const std::size_t nameStart = program.find_last_of("\\/:");
-  const std::size_t dot = program.rfind('.');
-  if (dot == std::string::npos ||
-      (nameStart != std::string::npos && dot < nameStart)) {
-    program += ".exe";
-  }
-  return program;
+  return program_file::ProgramFile(args.empty() ? std::string() : args[0]);
 }
 
 }  // namespace
