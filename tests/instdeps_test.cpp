@@ -60,10 +60,12 @@ TEST(InstdepsTest, WritesTheDependencyFileOfTheRun) {
 TEST(InstdepsTest, AFailureLeavesAnEarlierFileAsItWas) {
   TempDir dir;
   dir.Write("deps.d", "earlier");
-  dir.Write("snd/nul.txt", std::string("qsm a\0b.qsm\n", 12));
+  // A name holding a NUL byte. (Not nul.txt: on Windows that is the null
+  // device.)
+  dir.Write("snd/zero.txt", std::string("qsm a\0b.qsm\n", 12));
   const std::pair<std::string, std::string> cases[] = {
       {"snd\\missing.txt", "instdeps: snd\\missing.txt: cannot read the list: "},
-      {"snd\\nul.txt", "instdeps: snd\\nul.txt: "},
+      {"snd\\zero.txt", "instdeps: snd\\zero.txt: "},
   };
   for (const auto& [list, error] : cases) {
     const ProgramRun run = RunIn(dir.path(), INSTDEPS_EXE, {list, "out", "snd", "deps.d"});
