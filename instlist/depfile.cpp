@@ -30,8 +30,6 @@ bool EscapeName(const std::string& name, std::string* escaped,
     if (c == ' ' || c == '#') {
       // 2N+1 backslashes and the byte read back as N backslashes and it.
       escaped->append(backslashes + 1, '\\');
-    } else if (c == ':') {
-      escaped->push_back('\\');
     } else if (c == '$') {
       escaped->push_back('$');
     }

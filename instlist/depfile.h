@@ -13,8 +13,10 @@
 namespace depfile {
 
 // `name` written as one file name of such a file: a space and '#' behind a
-// backslash (with the backslashes right before them doubled), ':' as "\:",
-// '$' as "$$"; every other byte as it is. Returns false with the reason in
+// backslash (with the backslashes right before them doubled), '$' as "$$";
+// every other byte as it is. A colon stays a colon, as the compilers write
+// it: CMake would read "\:" as a directory separator and a colon, and a
+// drive letter (C:) needs none. Returns false with the reason in
 // `why` for a name no reader can take back: an empty one, one holding a
 // NUL byte, a CR or an LF, or one ending in a backslash or a colon.
 bool EscapeName(const std::string& name, std::string* escaped,

@@ -14,7 +14,7 @@ TEST(DepfileTest, EscapesWhatMakeAndNinjaWouldReadOtherwise) {
       {"my song/kick 1.wav", "my\\ song/kick\\ 1.wav"},
       {"a$b$$c", "a$$b$$$$c"},
       {"take#2.wav", "take\\#2.wav"},
-      {"a:b", "a\\:b"},
+      {"C:\\snd\\a:b", "C:\\snd\\a:b"},
       // Backslashes are literal, except right before an escaped byte, where
       // they are doubled.
       {"song\\kick.wav", "song\\kick.wav"},
