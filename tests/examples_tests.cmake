@@ -11,3 +11,15 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS examples)
   endforeach()
 endif()
+
+# Names with spaces, '$', '#' and brackets in instdeps' dependency file, read
+# back by real make and Ninja.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  foreach(mode make ninja)
+    add_test(NAME examples.depfile_names.${mode}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/depfile_names_test.sh ${mode}
+              $<TARGET_FILE:instdeps> $<TARGET_FILE:instlist>)
+    set_tests_properties(examples.depfile_names.${mode} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS examples)
+  endforeach()
+endif()
