@@ -14,7 +14,7 @@ set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@e
   CACHE STRING "Maintainer field of the Debian package (name <address>)")
 
 set(QUAVI_CONVERTERS vgi2qfm tfi2qfm pcm2qsm)
-set(QUAVI_PROGRAMS instlist celltranspose ${QUAVI_CONVERTERS})
+set(QUAVI_PROGRAMS instlist instdeps celltranspose ${QUAVI_CONVERTERS})
 foreach(program png2cells cells2png)
   if(TARGET ${program})
     list(APPEND QUAVI_PROGRAMS ${program})
@@ -146,5 +146,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS sox)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+
+include(${PROJECT_SOURCE_DIR}/cmake/cmake_package.cmake)
 
 include(CPack)

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "command_line.h"
 #include "code_page.h"
@@ -19,6 +20,12 @@ const char kScratchFile[] = "tmp.raw";
 // Held from deleting tmp.raw until pcm2qsm has read it, so that other runs
 // in the same current directory wait (see scratch_lock.h).
 const char kScratchLockFile[] = "tmp.raw.lock";
+
+// The programs the kinds start.
+constexpr std::string_view kSox = "tool\\sox";
+constexpr std::string_view kPcm2qsm = "tool\\pcm2qsm";
+constexpr std::string_view kVgi2qfm = "tool\\vgi2qfm";
+constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 
 // The lead bytes of the code page in which started programs read their
 // command lines, looked up once.
@@ -137,7 +144,8 @@ std::string RateTail(const std::string& rate, const std::string& variant,
   return tail;
 }
 
-void ConvertFm(const LineJob& job, const std::string& program) {
+void ConvertFm(const LineJob& job, std::string_view programName) {
+  const std::string program(programName);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
@@ -210,43 +218,6 @@ void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
   WriteEntryLine(job);
 }
 
-void ConvertVgi(const LineJob& job) { ConvertFm(job, "tool\\vgi2qfm"); }
-void ConvertTfi(const LineJob& job) { ConvertFm(job, "tool\\tfi2qfm"); }
-
-void WriteNullInstrument(const LineJob& job) {
-  platform::WriteConsoleLine("NULL INSTRUMENT...");
-  job.pointerList->WriteLine(
-      pointer_list::EmptyEntryLine(job.state->lineIndex));
-}
-
-void CopyQsm(const LineJob& job) {
-  CopyReadyMade(job, "QSM File " + job.fields.sourcePath);
-}
-void CopyQps(const LineJob& job) {
-  CopyReadyMade(job, "QPS File " + job.fields.sourcePath);
-}
-void CopyQfm(const LineJob& job) {
-  CopyReadyMade(job, "QFM File " + InQuotes(InDir(job.state->outDir,
-                                                  job.fields.sourceName)));
-}
-
-// The kind words, each with the work of its lines: the only list of them.
-struct KindWord {
-  std::string_view word;
-  void (*handle)(const LineJob& job);
-};
-
-constexpr KindWord kKindWords[] = {
-    {"vgi", ConvertVgi}, {"nul", WriteNullInstrument}, {"wav", ConvertWav},
-    {"qsm", CopyQsm},    {"pcm", ConvertPcm},          {"tfi", ConvertTfi},
-    {"qps", CopyQps},    {"qfm", CopyQfm}};
-
-const KindWord* FindKind(std::string_view kind) {
-  for (const KindWord& known : kKindWords) {
-    if (known.word == kind) return &known;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -261,7 +232,7 @@ std::string FmCommandLine(const std::string& program,
 std::string SoxCommandLine(const std::string& sourcePath,
                            const std::string& rate,
                            const command_line::LeadBytes& leadBytes) {
-  return "tool\\sox " + command_line::Quoted(sourcePath, leadBytes) +
+  return std::string(kSox) + " " + command_line::Quoted(sourcePath, leadBytes) +
          " -G -e unsigned -b 8 tmp.raw channels 1 rate -v " +
          command_line::Bare(rate, leadBytes);
 }
@@ -271,19 +242,66 @@ std::string PcmCommandLine(const std::string& inputArgument,
                            const std::string& rate,
                            const std::string& variant,
                            const command_line::LeadBytes& leadBytes) {
-  return "tool\\pcm2qsm " + inputArgument + " " +
+  return std::string(kPcm2qsm) + " " + inputArgument + " " +
          command_line::Quoted(outputPath, leadBytes) +
          RateTail(rate, variant, leadBytes);
 }
 
-bool IsKnownKind(std::string_view kind) { return FindKind(kind) != nullptr; }
+const KindWork& WorkOfKind(std::string_view kind) {
+  // The kind words in the order they are compared; at most one is equal.
+  static const std::pair<std::string_view, KindWork> kKinds[] = {
+      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}}},
+      {"nul", {Branch::kEmptyEntry, false, {}}},
+      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}}},
+      {"qsm", {Branch::kCopy, true, {}}},
+      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}}},
+      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}}},
+      {"qps", {Branch::kCopy, true, {}}},
+      {"qfm", {Branch::kCopy, true, {}}},
+  };
+  static const KindWork kNothing;
+  for (const auto& [word, work] : kKinds) {
+    if (word == kind) return work;
+  }
+  return kNothing;
+}
+
+bool IsKnownKind(std::string_view kind) {
+  return WorkOfKind(kind).branch != Branch::kNone;
+}
 
 void ConvertLine(RunState* state, const std::string& line,
                  const list_fields::LineFields& fields,
                  pointer_list::PointerListFile* pointerList) {
-  // Any other kind, the empty one included, is passed over in silence.
-  if (const KindWord* known = FindKind(fields.kind)) {
-    known->handle(LineJob{state, line, fields, pointerList});
+  const LineJob job{state, line, fields, pointerList};
+  const KindWork& work = WorkOfKind(fields.kind);
+  switch (work.branch) {
+    case Branch::kConvertFm:
+      ConvertFm(job, work.programs[0]);
+      break;
+    case Branch::kEmptyEntry:
+      platform::WriteConsoleLine("NULL INSTRUMENT...");
+      pointerList->WriteLine(pointer_list::EmptyEntryLine(state->lineIndex));
+      break;
+    case Branch::kConvertWav:
+      ConvertWav(job);
+      break;
+    case Branch::kConvertPcm:
+      ConvertPcm(job);
+      break;
+    case Branch::kCopy:
+      // A qfm line shows the output path, qsm and qps lines the source.
+      if (fields.kind == "qfm") {
+        CopyReadyMade(job, "QFM File " + InQuotes(InDir(state->outDir,
+                                                        fields.sourceName)));
+      } else {
+        CopyReadyMade(job, (fields.kind == "qsm" ? "QSM File " : "QPS File ") +
+                               fields.sourcePath);
+      }
+      break;
+    case Branch::kNone:
+      // Any other kind, the empty one included, is passed over in silence.
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.h"
 #include "list_fields.h"
@@ -12,6 +13,26 @@
 #include "run_state.h"
 
 namespace conversion {
+
+// What a line of a kind does: the branch ConvertLine takes for it.
+enum class Branch { kNone, kEmptyEntry, kConvertFm, kConvertWav, kConvertPcm,
+                    kCopy };
+
+// What a line of one kind reads and starts. instlist acts on it, and
+// instdeps lists the same files as the line's dependencies.
+struct KindWork {
+  Branch branch = Branch::kNone;
+  // The line's sourcePath is read: by a started program or by the copy.
+  bool readsSource = false;
+  // The programs started for the line, in order, as the command lines name
+  // them (paths relative to the current directory, with backslashes).
+  std::vector<std::string_view> programs;
+};
+
+// The kind table: what a line whose kind is `kind` does. A kind that is no
+// kind word (compared whole, byte for byte) gets Branch::kNone, no source
+// and no program.
+const KindWork& WorkOfKind(std::string_view kind);
 
 // True when `kind` is one of the kind words ConvertLine handles. A line of
 // any other kind does nothing but take its index, so its values need not be

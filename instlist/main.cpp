@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                   why);
   }
 
-  const std::string pointerListPath = state.outDir + "\\quavilist.68k";
+  const std::string pointerListPath = PointerListPath(state);
   pointer_list::PointerListFile pointerList;
   if (!pointerList.Open(pointerListPath, &why)) {
     ReportFailure(&state, "cannot create " + pointerListPath, why);

@@ -8,6 +8,7 @@
 
 #include "code_page.h"
 #include "command_line.h"
+#include "program_file.h"
 #include "program_start.h"
 #include "system_error.h"
 
@@ -35,14 +36,7 @@ HANDLE InheritableStdHandle(DWORD which) {
 std::string ProgramFile(const std::string& commandLine) {
   const std::vector<std::string> args =
       command_line::Split(commandLine, CodePageLeadBytes());
-  std::string program = args.empty() ? std::string() : args[0];
-  const std::size_t nameStart = program.find_last_of("\\/:");
-  const std::size_t dot = program.rfind('.');
-  if (dot == std::string::npos ||
-      (nameStart != std::string::npos && dot < nameStart)) {
-    program += ".exe";
-  }
-  return program;
+  return program_file::ProgramFile(args.empty() ? std::string() : args[0]);
 }
 
 }  // namespace

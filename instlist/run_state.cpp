@@ -19,6 +19,10 @@ RunState BuildRunState(const std::vector<std::string>& args) {
   return state;
 }
 
+std::string PointerListPath(const RunState& state) {
+  return state.outDir + "\\quavilist.68k";
+}
+
 void ReportFailure(RunState* state, const std::string& what,
                    const std::string& why) {
   // Standard output first, so the report follows the console lines that led

@@ -33,6 +33,9 @@ bool IsUsageCall(const std::vector<std::string>& args);
 // is trimmed or normalised: an empty argument 3 puts outDir at the root.
 RunState BuildRunState(const std::vector<std::string>& args);
 
+// The pointer list's path: outDir + "\quavilist.68k".
+std::string PointerListPath(const RunState& state);
+
 // Reports a failure on standard error as "instlist: <what>: <why>", control
 // bytes escaped (common::Printable), and marks the run as failed. The run
 // itself goes on.

@@ -9,3 +9,11 @@ target_compile_definitions(instlist_cli_tests PRIVATE
   FAKE_CONVERTER_EXE="$<TARGET_FILE:fake_converter>")
 add_dependencies(instlist_cli_tests instlist fake_converter)
 gtest_discover_tests(instlist_cli_tests DISCOVERY_MODE PRE_TEST)
+
+# Black-box tests of instdeps.
+add_executable(instdeps_cli_tests instdeps_test.cpp)
+target_link_libraries(instdeps_cli_tests PRIVATE test_support GTest::gtest_main)
+target_compile_definitions(instdeps_cli_tests PRIVATE
+  INSTDEPS_EXE="$<TARGET_FILE:instdeps>")
+add_dependencies(instdeps_cli_tests instdeps)
+gtest_discover_tests(instdeps_cli_tests DISCOVERY_MODE PRE_TEST)

@@ -39,8 +39,8 @@ tops=("$work"/unpacked/*)
 top=${tops[0]}
 
 # The layout instlist.exe is run in.
-for file in instlist.exe celltranspose.exe png2cells.exe cells2png.exe README.txt \
-            docs/formats.md docs/instlist.txt; do
+for file in instlist.exe instdeps.exe celltranspose.exe png2cells.exe cells2png.exe README.txt \
+            docs/formats.md docs/instlist.txt docs/instdeps.txt; do
   [[ -f $top/$file ]] || fail "the zip has no $file in its top folder"
 done
 [[ $(cd "$top/tool" && echo *) == "pcm2qsm.exe tfi2qfm.exe vgi2qfm.exe" ]] ||

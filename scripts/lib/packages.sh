@@ -29,6 +29,9 @@ TEST_PACKAGES=(
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
   "/usr/include/png.h:libpng-dev"
+  "ninja:ninja-build"
+  "make:make"
+  "strace:strace"
   "${PACKAGE_TEST_PACKAGES[@]}"
 )
 

@@ -1,0 +1,46 @@
+#include "dependencies.h"
+
+#include <cstdio>
+
+#include "conversion.h"
+#include "list_fields.h"
+#include "list_reader.h"
+#include "files.h"
+#include "program_file.h"
+
+namespace dependencies {
+
+void AddInput(const std::string& file, RunFiles* files) {
+  if (files->seen.insert(file).second) files->inputs.push_back(file);
+}
+
+void AddLineFiles(const std::string& line, const std::string& baseDir,
+                  RunFiles* files) {
+  const conversion::KindWork& work =
+      conversion::WorkOfKind(list_fields::FirstFieldView(line));
+  if (work.readsSource) {
+    const list_fields::LineFields fields = list_fields::DeriveLine(line, baseDir);
+    AddInput(platform::NativePath(fields.sourcePath), files);
+  }
+  for (std::string_view program : work.programs) {
+    AddInput(program_file::ProgramFile(std::string(program)), files);
+  }
+}
+
+bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
+  files->target = platform::NativePath(PointerListPath(state));
+  FILE* list = platform::OpenForReading(state.listPath, why);
+  if (list == nullptr) return false;
+  AddInput(platform::NativePath(state.listPath), files);
+  list_reader::ListReader reader(list);
+  std::string line;
+  while (reader.ReadLine(&line)) AddLineFiles(line, state.baseDir, files);
+  std::fclose(list);
+  if (reader.Failed()) {
+    *why = reader.Why();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dependencies

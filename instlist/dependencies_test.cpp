@@ -1,0 +1,82 @@
+#include "dependencies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_file.h"
+
+namespace dependencies {
+namespace {
+
+using Files = std::vector<std::string>;
+
+#ifdef _WIN32
+const char kSep = '\\';
+#else
+const char kSep = '/';
+#endif
+
+std::string P(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = kSep;
+  }
+  return path;
+}
+
+std::string Tool(const std::string& name) {
+  return program_file::ProgramFile("tool\\" + name);
+}
+
+Files LineFiles(const std::string& line) {
+  RunFiles files;
+  AddLineFiles(line, "snd", &files);
+  return files.inputs;
+}
+
+TEST(DependenciesTest, EachKindAddsTheSourceItReadsAndTheProgramsItStarts) {
+  const std::pair<std::string, Files> cases[] = {
+      {"vgi piano.vgi", {P("snd\\piano.vgi"), Tool("vgi2qfm")}},
+      {"tfi bass.tfi", {P("snd\\bass.tfi"), Tool("tfi2qfm")}},
+      {"wav kick.wav 8000 v1", {P("snd\\kick.wav"), Tool("sox"), Tool("pcm2qsm")}},
+      {"pcm hat.pcm 8000", {P("snd\\hat.pcm"), Tool("pcm2qsm")}},
+      {"qsm clap.qsm", {P("snd\\clap.qsm")}},
+      {"qps fade.qps", {P("snd\\fade.qps")}},
+      {"qfm organ.qfm", {P("snd\\organ.qfm")}},
+      // The fields as instlist takes them: a quoted name keeps its space, a
+      // name that is missing names the base directory's entry "".
+      {"wav \"my kick.wav\" 8000", {P("snd\\my kick.wav"), Tool("sox"), Tool("pcm2qsm")}},
+      {"vgi", {P("snd\\"), Tool("vgi2qfm")}},
+      // Lines that produce nothing add nothing.
+      {"nul", {}},
+      {"mid theme.mid", {}},
+      {"Wav kick.wav 8000", {}},
+      {"", {}},
+      {" vgi piano.vgi", {}},
+  };
+  for (const auto& [line, files] : cases) {
+    EXPECT_EQ(LineFiles(line), files) << line;
+  }
+}
+
+TEST(DependenciesTest, EachFileOnceInOrderOfFirstUse) {
+  RunFiles files;
+  for (const char* line : {"wav a.wav 8000", "pcm b.pcm 8000", "wav a.wav 11025",
+                           "tfi a.tfi"}) {
+    AddLineFiles(line, "s", &files);
+  }
+  EXPECT_EQ(files.inputs, (Files{P("s\\a.wav"), Tool("sox"), Tool("pcm2qsm"),
+                                 P("s\\b.pcm"), P("s\\a.tfi"), Tool("tfi2qfm")}));
+}
+
+TEST(DependenciesTest, AListThatCannotBeOpenedIsAnError) {
+  const RunState state = BuildRunState({"no such list.txt", "out", "snd"});
+  RunFiles files;
+  std::string why;
+  EXPECT_FALSE(CollectRunFiles(state, &files, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace dependencies

@@ -1,0 +1,57 @@
+#include "depfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace depfile {
+namespace {
+
+TEST(DepfileTest, EscapesWhatMakeAndNinjaWouldReadOtherwise) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"song/kick.wav", "song/kick.wav"},
+      {"my song/kick 1.wav", "my\\ song/kick\\ 1.wav"},
+      {"a$b$$c", "a$$b$$$$c"},
+      {"take#2.wav", "take\\#2.wav"},
+      {"C:\\snd\\a:b", "C:\\snd\\a:b"},
+      // Backslashes are literal, except right before an escaped byte, where
+      // they are doubled.
+      {"song\\kick.wav", "song\\kick.wav"},
+      {"dir\\ x", "dir\\\\\\ x"},
+      {"x\\\\#y", "x\\\\\\\\\\#y"},
+      {"tab\there", "tab\there"},
+      {"(1)-[2]_%=@!~,+.\x80\xff", "(1)-[2]_%=@!~,+.\x80\xff"},
+  };
+  for (const auto& [name, written] : cases) {
+    std::string escaped, why;
+    EXPECT_TRUE(EscapeName(name, &escaped, &why)) << name;
+    EXPECT_EQ(escaped, written) << name;
+  }
+}
+
+TEST(DepfileTest, RefusesNamesNoReaderTakesBack) {
+  for (const std::string& name :
+       {std::string(), std::string("a\0b", 3), std::string("a\nb"),
+        std::string("a\rb"), std::string("dir\\"), std::string("x:")}) {
+    std::string escaped, why;
+    EXPECT_FALSE(EscapeName(name, &escaped, &why)) << name;
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(DepfileTest, TargetInputsAndAnEmptyRuleForEachInput) {
+  std::string text, why;
+  ASSERT_TRUE(Format("out/quavilist.68k", {"list.txt", "a b.wav", "tool/sox"},
+                     &text, &why));
+  EXPECT_EQ(text,
+            "out/quavilist.68k: \\\n list.txt \\\n a\\ b.wav \\\n tool/sox\n"
+            "\nlist.txt:\n\na\\ b.wav:\n\ntool/sox:\n");
+  ASSERT_TRUE(Format("t", {}, &text, &why));
+  EXPECT_EQ(text, "t:\n");
+  EXPECT_FALSE(Format("t", {"ok", "bad\n"}, &text, &why));
+  EXPECT_EQ(why, "bad\n: cannot be written in a dependency file: it holds a line break");
+}
+
+}  // namespace
+}  // namespace depfile

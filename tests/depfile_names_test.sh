@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# depfile_names_test.sh MODE INSTDEPS INSTLIST: source files whose names hold
+# a space, '$', '#' and brackets, listed by instdeps and read back by real
+# make (MODE make: `-include`) or Ninja (MODE ninja: `depfile =`): a second
+# build does nothing, touching any one of them runs instlist again.
+# Exits 77 (skipped) when make or ninja is missing.
+set -euo pipefail
+mode=$1 instdeps=$2 instlist=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v "$mode" >/dev/null || { echo "skipped: $mode is not installed"; exit 77; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+mkdir "snd dir"
+names=("a b.qsm" 'c$d.qsm' 'e#f.qsm' 'g (1) [2].qsm' 'h$$ #i.qsm')
+: >list.txt
+for name in "${names[@]}"; do
+  printf 'qsm\n' >"snd dir/$name"
+  printf 'qsm "%s"\n' "$name" >>list.txt
+done
+target='snd dir/out/quavilist.68k'
+
+case $mode in
+  make)
+    cat >Makefile <<'MAKE'
+snd\ dir/out/quavilist.68k:
+	"$(INSTDEPS)" list.txt out 'snd dir' deps.d
+	"$(INSTLIST)" list.txt out 'snd dir' >/dev/null
+-include deps.d
+MAKE
+    build() { make INSTDEPS="$instdeps" INSTLIST="$instlist"; }
+    ;;
+  ninja)
+    cat >build.ninja <<NINJA
+rule instlist
+  command = "$instdeps" list.txt out 'snd dir' deps.d && "$instlist" list.txt out 'snd dir' >/dev/null
+  depfile = deps.d
+  deps = gcc
+build snd\$ dir/out/quavilist.68k: instlist
+NINJA
+    build() { ninja; }
+    ;;
+esac
+
+stamp() { stat -c %y "$target"; }
+build >/dev/null || fail "first build failed"
+[[ -f $target ]] || fail "no pointer list"
+before=$(stamp)
+build >/dev/null || fail "second build failed"
+[[ $(stamp) == "$before" ]] || fail "a second build ran instlist again"
+for name in "${names[@]}" list.txt; do
+  [[ $name == list.txt ]] && file=list.txt || file="snd dir/$name"
+  sleep 0.01
+  touch "$file"
+  before=$(stamp)
+  build >/dev/null || fail "build after touching $file failed"
+  [[ $(stamp) != "$before" ]] || fail "touching '$file' did not run instlist again"
+done
+echo "$mode reads back every name"

@@ -1,0 +1,25 @@
+# The example game (examples/game) built from this build tree installed into
+# a temporary prefix: with CMake and Ninja, CMake and make, and the plain
+# Makefile; and the dependency file checked against a traced instlist run.
+# Each reports itself skipped when a tool it needs is missing.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  foreach(mode ninja make makefile strace)
+    add_test(NAME examples.${mode}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/examples_test.sh ${mode}
+              ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(examples.${mode} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS examples)
+  endforeach()
+endif()
+
+# Names with spaces, '$', '#' and brackets in instdeps' dependency file, read
+# back by real make and Ninja.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  foreach(mode make ninja)
+    add_test(NAME examples.depfile_names.${mode}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/depfile_names_test.sh ${mode}
+              $<TARGET_FILE:instdeps> $<TARGET_FILE:instlist>)
+    set_tests_properties(examples.depfile_names.${mode} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS examples)
+  endforeach()
+endif()
