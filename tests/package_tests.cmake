@@ -8,7 +8,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   foreach(page ${man_pages})
     get_filename_component(name ${page} NAME_WE)
     add_test(NAME man.${name}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page})
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page} ${PROJECT_VERSION})
     set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS package)
   endforeach()
 endif()
