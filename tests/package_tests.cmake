@@ -13,6 +13,15 @@ if(NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
+# The project configures and builds on a machine without GoogleTest.
+if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
+  add_test(NAME package.configure_without_gtest
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/configure_without_gtest_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_GENERATOR}
+            ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  set_tests_properties(package.configure_without_gtest PROPERTIES LABELS package)
+endif()
+
 # The .deb made from this build tree, checked by lintian and run unpacked.
 # Not in the sanitizer build: its programs are not what a package ships.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
