@@ -6,7 +6,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/bench-celltranspose"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUAVI_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUAVI_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target celltranspose_bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/celltranspose-bench.XXXXXX")

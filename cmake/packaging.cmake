@@ -6,8 +6,11 @@
 #   Windows: cpack -G ZIP  (from the MinGW build) a zip whose top folder is laid
 #            out as instlist.exe is run: instlist.exe, tool\*.exe, README.txt.
 #
-# scripts/package makes both. Included after the programs' directories, so
-# the optional sprite tools are packaged when they are built.
+# scripts/package makes both (or one: --deb, --zip). Included after the
+# programs' directories, so the optional sprite tools are packaged when they
+# are built. Both are reproducible: every file in them carries the time of
+# SOURCE_DATE_EPOCH when it is set (scripts/package sets it to the time of
+# the last commit).
 
 set(QUAVI_PACKAGE_NAME quavi-asset-tools)
 set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@example.org>"
@@ -15,6 +18,7 @@ set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@e
 
 set(QUAVI_CONVERTERS vgi2qfm tfi2qfm pcm2qsm)
 set(QUAVI_PROGRAMS instlist instdeps celltranspose ${QUAVI_CONVERTERS})
+# The programs that are built only where what they need is found.
 foreach(program png2cells cells2png)
   if(TARGET ${program})
     list(APPEND QUAVI_PROGRAMS ${program})
@@ -35,8 +39,11 @@ played by the Quavi sound driver, called from its build scripts.
 instlist turns a text list of instruments into the driver's files, starting
 sox and the bundled converters vgi2qfm, tfi2qfm and pcm2qsm, and writes the
 assembler pointer list that embeds them. celltranspose reorders 4-bit
-graphics cells in groups of 4 x 4.")
+graphics cells in groups of 4 x 4. png2cells cuts indexed-colour PNG sprite
+art into cells, and cells2png draws cell files as pictures.")
 set(CPACK_STRIP_FILES ON)
+# Every staged file gets the time of SOURCE_DATE_EPOCH before it is packed.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
 
 if(WIN32)
   # The zip: the installed files of the component windows_zip only, under
@@ -107,19 +114,48 @@ else()
   add_custom_target(quavi_doc_files ALL
     DEPENDS ${man_gz} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 
-  install(FILES ${man_gz} DESTINATION share/man/man1)
-  install(FILES README.md docs/formats.md docs/celltranspose.md
-    packaging/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-    DESTINATION share/doc/${QUAVI_PACKAGE_NAME})
+  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # The user's documents, gzipped when over 4 kB as Debian compresses them
+  # (decided at configure time: a change of a document configures again).
+  set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QUAVI_PACKAGE_NAME})
+  set(docs)
+  foreach(doc packaging/README.md docs/formats.md docs/celltranspose.md)
+    get_filename_component(name ${doc} NAME)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${doc})
+    file(SIZE ${PROJECT_SOURCE_DIR}/${doc} size)
+    if(size GREATER 4096)
+      add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${name}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc}
+                ${PROJECT_BINARY_DIR}/doc/${name}
+        COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/doc/${name}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${doc}
+        VERBATIM)
+      list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${name}.gz)
+    else()
+      list(APPEND docs ${PROJECT_SOURCE_DIR}/${doc})
+    endif()
+  endforeach()
+  add_custom_target(quavi_user_docs ALL DEPENDS ${docs})
+  install(FILES ${docs} packaging/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+    DESTINATION ${doc_dir})
+  install(FILES packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    RENAME ${QUAVI_PACKAGE_NAME})
 
   # lib/quavi-asset-tools/tool: links named as instlist starts its
   # converters, so `ln -s <prefix>/lib/quavi-asset-tools/tool tool` sets up a
   # project. The converters' links are relative (they stay inside the
   # prefix, also in a package unpacked elsewhere); sox is Debian's
   # /usr/bin/sox, linked relatively when the prefix is /usr itself.
+  #
+  # The tool directory keeps its documented place lib/quavi-asset-tools/tool
+  # (not the multiarch library directory): users link to it by that name.
+  # The links are listed in install_manifest.txt by their installed names,
+  # without DESTDIR, as CMake lists every other file.
   install(CODE "
-    set(tool_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/${QUAVI_PACKAGE_NAME}/tool\")
-    file(MAKE_DIRECTORY \"\${tool_dir}\")
+    set(tool_dir \"\${CMAKE_INSTALL_PREFIX}/lib/${QUAVI_PACKAGE_NAME}/tool\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${tool_dir}\")
     set(links)
     foreach(program ${QUAVI_CONVERTERS})
       list(APPEND links \${program} ../../../bin/\${program})
@@ -131,12 +167,35 @@ else()
     endif()
     while(links)
       list(POP_FRONT links name target)
-      message(STATUS \"Installing: \${tool_dir}/\${name} -> \${target}\")
-      file(REMOVE \"\${tool_dir}/\${name}\")
-      file(CREATE_LINK \"\${target}\" \"\${tool_dir}/\${name}\" SYMBOLIC)
+      message(STATUS \"Installing: \$ENV{DESTDIR}\${tool_dir}/\${name} -> \${target}\")
+      file(REMOVE \"\$ENV{DESTDIR}\${tool_dir}/\${name}\")
+      file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${tool_dir}/\${name}\" SYMBOLIC)
       list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${tool_dir}/\${name}\")
     endwhile()
   ")
+
+  # A stripped install (cmake --install --strip, and the package) strips as
+  # Debian does: also the compiler's .comment and .note sections, which
+  # a plain strip keeps.
+  if(CMAKE_STRIP)
+    set(strip_programs)
+    foreach(program ${QUAVI_PROGRAMS})
+      list(APPEND strip_programs $<TARGET_FILE_NAME:${program}>)
+    endforeach()
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        foreach(name ${strip_programs})
+          set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${name}\")
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+            --remove-section=.note --strip-unneeded \"\${program}\"
+            RESULT_VARIABLE status)
+          if(NOT status EQUAL 0)
+            message(FATAL_ERROR \"could not strip \${program}\")
+          endif()
+        endforeach()
+      endif()
+    ")
+  endif()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

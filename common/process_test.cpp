@@ -129,10 +129,11 @@ TEST(ProcessDeathTest, OutOfMemoryIsOneLineAndExitStatus1) {
       {
         PrepareProcess("test");
         GuardTempFile(guarded);
-        // A direct call: a new-expression whose block is unused may be
-        // left out by the compiler.
+        // The block goes to a volatile place, so the compiler can neither
+        // leave the allocation out nor take it as successful.
         volatile std::size_t huge = static_cast<std::size_t>(-1) / 4;
-        void* block = ::operator new(huge);
+        static void* volatile block;
+        block = ::operator new(huge);
         std::exit(block != nullptr ? 10 : 11);
       },
       testing::ExitedWithCode(1), "^test: out of memory\n$");

@@ -8,9 +8,18 @@ if(NOT CMAKE_CROSSCOMPILING)
   foreach(page ${man_pages})
     get_filename_component(name ${page} NAME_WE)
     add_test(NAME man.${name}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page})
-    set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77)
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${page} ${PROJECT_VERSION})
+    set_tests_properties(man.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS package)
   endforeach()
+endif()
+
+# The project configures and builds on a machine without GoogleTest.
+if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
+  add_test(NAME package.configure_without_gtest
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/configure_without_gtest_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_GENERATOR}
+            ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  set_tests_properties(package.configure_without_gtest PROPERTIES LABELS package)
 endif()
 
 # The .deb made from this build tree, checked by lintian and run unpacked.
@@ -21,7 +30,7 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
             ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:instlist> $<TARGET_FILE:vgi2qfm>
             $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
-  set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package)
 endif()
 
 # The zip made from this Windows build tree, run under Wine and compared with
@@ -36,5 +45,6 @@ if(WIN32)
             ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
             "${CMAKE_CROSSCOMPILING_EMULATOR}")
-  set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
+    LABELS "package;windows")
 endif()

@@ -51,6 +51,11 @@ crlf_lines=$(grep -c $'\r$' "$top/README.txt" || true)
 [[ $lines -gt 0 && $lines == "$crlf_lines" && $(tail -c 1 "$top/README.txt" | od -An -c) == *'\n'* ]] ||
   fail "README.txt has lines that do not end in CR LF"
 grep -q 'tool\\sox\.exe' "$top/README.txt" || fail "README.txt does not say where sox.exe goes"
+grep -q 'sox-14\.4\.2-win32\.zip' "$top/README.txt" || fail "README.txt does not say which sox release to get"
+# The manual pages speak to a Windows user: no Linux set-up in them.
+if grep -n -e 'ln -s' -e '/usr/lib' "$top"/docs/*.txt; then
+  fail "the zip's manual pages speak of Linux set-up"
+fi
 
 # The Linux run: the native programs and the system's sox.
 linux=$work/linux

@@ -12,15 +12,20 @@ FUZZ_TARGETS=(
 )
 FUZZ_BUILD=build/fuzz
 
-# Builds every target with clang into $FUZZ_BUILD (the unit tests and
-# benchmarks are left out there: the other suites run them).
+# Builds every target with clang into $FUZZ_BUILD, and only the targets:
+# the programs, unit tests and benchmarks are the other suites'.
 build_fuzz_targets() {
   ensure_packages "${TEST_PACKAGES[@]}" "${FUZZ_TEST_PACKAGES[@]}"
+  quavi_generator
   echo "== fuzz: configure and build ($FUZZ_BUILD)"
   cmake -S . -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUAVI_FUZZ=ON \
-    -DQUAVI_BUILD_TESTS=OFF -DQUAVI_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$FUZZ_BUILD" -j "$(nproc 2>/dev/null || echo 2)"
+    -DBUILD_TESTING=OFF >/dev/null
+  local entry targets=()
+  for entry in "${FUZZ_TARGETS[@]}"; do
+    targets+=("$(basename "${entry%%:*}")")
+  done
+  cmake --build "$FUZZ_BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 }
 
 # fuzz_dictionary_option NAME: the -dict= option of a target that has one.

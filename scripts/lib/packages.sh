@@ -18,14 +18,19 @@ PACKAGE_TEST_PACKAGES=(
   "${DEB_PACKAGES[@]}"
   "groff:groff"
   "lintian:lintian"
+  "hardening-check:devscripts"
   "unzip:unzip"
 )
 
-# What the test suite needs.
+# What the test suite needs: the build (Ninja is the suites' generator;
+# GoogleTest installed, libgtest-dev, so the native builds need not compile
+# it; its sources, googletest, for the MinGW build) and what the tests run.
 TEST_PACKAGES=(
   "cmake:cmake"
   "g++:g++"
+  "ninja:ninja-build"
   "/usr/src/googletest/CMakeLists.txt:googletest"
+  "/usr/include/gtest/gtest.h:libgtest-dev"
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
   "/usr/include/png.h:libpng-dev"
@@ -52,6 +57,36 @@ FUZZ_TEST_PACKAGES=(
 # The locale under which the Windows tests of a double-byte code page run
 # (Wine takes code page 932 from it).
 WINDOWS_TEST_LOCALE=ja_JP.UTF-8
+
+# The suites build with Ninja unless told otherwise (CMAKE_GENERATOR); a build
+# directory keeps the generator it was first configured with.
+quavi_generator() {
+  if [[ -z ${CMAKE_GENERATOR:-} ]] && command -v ninja >/dev/null 2>&1; then
+    export CMAKE_GENERATOR=Ninja
+  fi
+}
+
+# timed NAME COMMAND...: runs the command and prints, when it has ended, its
+# wall-clock time and the processor time (user + system) it and its
+# children used, so the suites' stages can be compared on a busy machine.
+timed() {
+  local name=$1 start=$SECONDS before after
+  shift
+  before=$(quavi_cpu_ticks)
+  "$@"
+  after=$(quavi_cpu_ticks)
+  printf '== time: %s: %d s wall, %d s processor\n' "$name" \
+    $((SECONDS - start)) $(((after - before + 50) / $(getconf CLK_TCK)))
+}
+
+# The processor ticks (user + system) of the script's finished children
+# (cutime and cstime: fields 16 and 17 of /proc/PID/stat, counted from 1).
+quavi_cpu_ticks() {
+  local stat fields
+  stat=$(</proc/$$/stat)
+  read -ra fields <<<"${stat##*) }"
+  echo $((fields[13] + fields[14]))  # the name (field 2) is cut off
+}
 
 # ensure_packages "probe:package" ...  installs what is missing with apt-get
 # when run as root; otherwise prints the one install line and exits 1.

@@ -1,0 +1,103 @@
+# GoogleTest and the two kinds of test executables.
+#
+# Tests are built when CTest's BUILD_TESTING is on (the default) and
+# GoogleTest is found: an installed one (find_package(GTest), Debian's
+# libgtest-dev), else the sources in QUAVI_GTEST_SOURCE (Debian's googletest
+# package, also what the MinGW build uses). Without either the programs build
+# alone and one status line says so. QUAVI_BUILD_TESTS is then ON or OFF for
+# the folders to test.
+#
+# Adding a test file: put foo_test.cpp beside the code it tests and add its
+# name to SOURCES of the folder's quavi_unit_tests() call; a black-box test of
+# built programs goes into tests/ with its own quavi_cli_tests() call in the
+# tests/*_tests.cmake file of that program.
+
+set(QUAVI_BUILD_TESTS OFF)
+if(BUILD_TESTING)
+  find_package(GTest QUIET)
+  if(NOT TARGET GTest::gtest_main)
+    set(QUAVI_GTEST_SOURCE /usr/src/googletest CACHE PATH
+      "GoogleTest source tree, used when no installed GoogleTest is found")
+    if(EXISTS ${QUAVI_GTEST_SOURCE}/CMakeLists.txt)
+      set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+      set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+      add_subdirectory(${QUAVI_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
+    endif()
+  endif()
+  if(TARGET GTest::gtest_main)
+    set(QUAVI_BUILD_TESTS ON)
+    include(GoogleTest)
+  else()
+    message(STATUS "Tests are not built: GoogleTest not found (Debian packages "
+                   "libgtest-dev or googletest, or set QUAVI_GTEST_SOURCE)")
+  endif()
+endif()
+
+# The tests' own sources are compiled lightly optimised: they are most of the
+# suite's compile time, and the libraries and programs they test keep the
+# build type's flags.
+set(QUAVI_TEST_CXX_FLAGS -Og CACHE STRING
+  "Compiler flags of the tests' own sources (not of the code they test)")
+
+# Every test executable reuses the precompiled GoogleTest header of
+# test_temp_dir (tests/support), which all of them link.
+function(quavi_test_target_setup target)
+  target_compile_options(${target} PRIVATE ${QUAVI_TEST_CXX_FLAGS})
+  target_link_libraries(${target} PRIVATE test_temp_dir GTest::gtest_main)
+  target_precompile_headers(${target} REUSE_FROM test_temp_dir)
+endfunction()
+
+# quavi_unit_tests(<executable> [PREFIX <test name prefix>]
+#                  SOURCES <file>... [LIBRARIES <library>...])
+# One executable of a folder's unit tests; CTest label "unit".
+function(quavi_unit_tests target)
+  if(NOT QUAVI_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "SOURCES;LIBRARIES")
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
+  quavi_test_target_setup(${target})
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${arg_PREFIX}"
+    PROPERTIES LABELS unit
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# quavi_cli_tests(<executable> [PREFIX <test name prefix>]
+#                 SOURCES <file>... [PROGRAMS <target>...]
+#                 [LIBRARIES <library>...] [LABEL <label>]
+#                 [DEFINITIONS <name=value>...] [PROPERTIES <property value>...])
+# Black-box tests of built programs. Each target of PROGRAMS is built first
+# and its path is the macro <TARGET>_EXE (instlist: INSTLIST_EXE), or
+# <TARGET>_LIBRARY for a library. CTest label LABEL: "cli" unless the tests
+# are of a kind run apart ("faults", "windows"). One label each, as
+# gtest_discover_tests takes no list in its properties.
+function(quavi_cli_tests target)
+  if(NOT QUAVI_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL"
+    "SOURCES;PROGRAMS;LIBRARIES;DEFINITIONS;PROPERTIES")
+  if(NOT arg_LABEL)
+    set(arg_LABEL cli)
+  endif()
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE test_support ${arg_LIBRARIES})
+  quavi_test_target_setup(${target})
+  foreach(program ${arg_PROGRAMS})
+    string(TOUPPER ${program} name)
+    get_target_property(type ${program} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_compile_definitions(${target} PRIVATE ${name}_EXE="$<TARGET_FILE:${program}>")
+    else()
+      target_compile_definitions(${target} PRIVATE ${name}_LIBRARY="$<TARGET_FILE:${program}>")
+    endif()
+    add_dependencies(${target} ${program})
+  endforeach()
+  target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${arg_PREFIX}"
+    PROPERTIES LABELS ${arg_LABEL} ${arg_PROPERTIES}
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
