@@ -38,7 +38,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 played by the Quavi sound driver, called from its build scripts.
 instlist turns a text list of instruments into the driver's files, starting
 sox and the bundled converters vgi2qfm, tfi2qfm and pcm2qsm, and writes the
-assembler pointer list that embeds them. celltranspose reorders 4-bit
+assembler pointer list that embeds them; instdeps writes the dependency file
+of such a run for make, Ninja and CMake (with a CMake package for game
+projects). celltranspose reorders 4-bit
 graphics cells in groups of 4 x 4. png2cells cuts indexed-colour PNG sprite
 art into cells, and cells2png draws cell files as pictures.")
 set(CPACK_STRIP_FILES ON)
