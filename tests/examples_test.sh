@@ -67,6 +67,9 @@ if [[ $mode == strace ]]; then
   cd "$dir"
   "$prefix/bin/instdeps" 'song\instruments.txt' out song "$tmp/deps.d"
   find . \( -type f -o -type l \) | sed 's|^\./||' | sort >"$tmp/before"
+  # LeakSanitizer cannot run under ptrace: a sanitizer build is traced
+  # without it.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   strace -f -qq -e trace=open,openat,execve -o "$tmp/trace" \
     "$prefix/bin/instlist" 'song\instruments.txt' out song >/dev/null
   # Relative names opened read-only or started with success; absolute ones
