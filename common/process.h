@@ -3,6 +3,10 @@
 // ends the run.
 #pragma once
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <string>
 
 namespace common {
@@ -41,6 +45,13 @@ void UnguardTempFile(int slot);
 // True when `signal` was ignored when the program started (before
 // PrepareProcess changed it): what a started program should inherit.
 bool IgnoredAtStart(int signal);
+
+// The signals a program started from this one gets at their defaults (for
+// posix_spawnattr_setsigdefault): SIGPIPE and SIGCHLD whatever they were,
+// and the ones PrepareProcess ignores for this program unless they were
+// ignored at start already. Caught signals are at their defaults after exec
+// anyway; every other setting is handed on as it was found.
+void SignalsToDefaultInStartedPrograms(sigset_t* signals);
 #endif
 
 // The platform's part (process_posix.cpp, process_win32.cpp) and what it

@@ -108,4 +108,13 @@ bool IgnoredAtStart(int signal) {
   return sigismember(&ignoredAtStart, signal) == 1;
 }
 
+void SignalsToDefaultInStartedPrograms(sigset_t* signals) {
+  sigemptyset(signals);
+  sigaddset(signals, SIGPIPE);
+  sigaddset(signals, SIGCHLD);
+  for (int signal : kIgnoredSignals) {
+    if (!IgnoredAtStart(signal)) sigaddset(signals, signal);
+  }
+}
+
 }  // namespace common

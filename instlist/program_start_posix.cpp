@@ -35,18 +35,13 @@ RunResult RunProgram(const std::string& commandLine) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  // The program starts with the signal settings instlist was started with,
-  // except SIGPIPE and SIGCHLD at their defaults whatever they were, and
-  // nothing blocked. SIGXFSZ, which instlist ignores for itself, is handed
-  // on as it found it; the signals instlist catches are at their defaults
-  // in any started program.
+  // The program starts with the signal settings instlist was started with
+  // (common::SignalsToDefaultInStartedPrograms says which go back to their
+  // defaults), and nothing blocked.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGPIPE);
-  sigaddset(&signals, SIGCHLD);
-  if (!common::IgnoredAtStart(SIGXFSZ)) sigaddset(&signals, SIGXFSZ);
+  common::SignalsToDefaultInStartedPrograms(&signals);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
