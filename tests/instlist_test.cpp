@@ -340,6 +340,67 @@ TEST_F(InstlistTest, ScratchFileIsDeletedBeforeEverySoxRun) {
   EXPECT_EQ(dir.Read("tmp.raw"), "made by sox\n");  // the last one stays
 }
 
+// A tmp.raw that cannot be deleted (here a directory, which no file delete
+// removes) would hand pcm2qsm an earlier line's samples whenever sox fails:
+// neither converter runs, and the line is reported as a failed one.
+TEST_F(InstlistTest, ScratchFileThatCannotBeDeletedStartsNeitherConverter) {
+  InstallTools();
+  dir.Write("tmp.raw/earlier", "stale samples");
+  const ProgramRun run = RunList("wav k.wav 8000\npcm h.pcm 8000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
+                          "nothing started: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  // Console lines, entry line and include block as for any failed line; the
+  // next line is handled as usual.
+  EXPECT_EQ(run.out,
+            std::string(kBanner) +
+                CrLf({"snd",
+                      "tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw "
+                      "channels 1 rate -v 8000",
+                      "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 8000",
+                      "tool\\pcm2qsm \"snd\\h.pcm\" \"snd\\out\\h.qsm\" 8000"}));
+  const std::vector<Call> calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], Native("snd\\h.pcm"));
+  EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry k ; 0\r\n    Quavi_ListEntry h ; 1\r\n"),
+            std::string::npos);
+  EXPECT_NE(PointerList().find("k:\r\n   incbin \"snd\\out\\k.qsm\"\r\n"),
+            std::string::npos);
+}
+
+// A list as an editor may save it is still read byte for byte, with one
+// warning line and the exit status of the run.
+TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
+  struct Case {
+    std::string list;
+    std::string warning;
+    Strings console;  // after the banner and the base directory
+  } cases[] = {
+      // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
+      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}},
+      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}},
+      // The mark spoils the first line only.
+      {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
+       {"NULL INSTRUMENT..."}},
+      {"nul\rnul\r", "has line ends of a lone CR, ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.list));
+    const ProgramRun run = RunList(c.list);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err.rfind("instlist: snd\\list.txt: warning: " + c.warning, 0), 0u)
+        << run.err;
+    EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd"}) + CrLf(c.console));
+  }
+  // A plain list with a CR inside a line gets none.
+  const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
+  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+}
+
 TEST_F(InstlistTest, FailuresAreReportedWhileTheRunCompletes) {
   InstallTools({"tfi2qfm"});
   dir.Write("fail-vgi2qfm", "");

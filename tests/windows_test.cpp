@@ -2,6 +2,7 @@
 // console receives byte for byte, list lines holding what cmd.exe would act
 // on, paths with spaces, and where the converters are looked for.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +84,29 @@ TEST_F(WindowsInstlistTest, ConsoleGetsEachLineOnceWithOneCrLfInStartOrder) {
                 EchoLine("pcm2qsm", {"tmp.raw", "snd\\out\\Kick.qsm", "8000"}) +
                 "NULL INSTRUMENT...\r\n");
   EXPECT_EQ(dir.Read("snd/out/Kick.qsm"), "pcm2qsm");
+}
+
+TEST_F(WindowsInstlistTest, ScratchFileHeldOpenByAnotherProgramStartsNothing) {
+  // A virus scanner or an editor holds an earlier run's tmp.raw open and
+  // lets others only read it: it cannot be deleted, and pcm2qsm must not
+  // convert its samples into out\Kick.qsm.
+  InstallTools(dir.path());
+  dir.Write("tmp.raw", "earlier samples");
+  dir.Write("snd/list.txt", "wav Kick.wav 8000\r\n");
+  const HANDLE held = CreateFileW((dir.path() / "tmp.raw").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  CloseHandle(held);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
+                          "nothing started: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(ConverterLines(run.out), Strings{}) << run.out;
+  EXPECT_FALSE(dir.Exists("snd/out/Kick.qsm"));
+  EXPECT_EQ(dir.Read("tmp.raw"), "earlier samples");
 }
 
 TEST_F(WindowsInstlistTest, CommandInterpreterSyntaxInAListLineStartsNothing) {
