@@ -14,7 +14,11 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -1031,6 +1035,79 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
     EXPECT_EQ(scene.Entries(), (Strings{"snd/", "snd/list.txt", "snd/out/",
                                         "snd/out/quavilist.68k"}));
   }
+}
+#endif
+
+#ifndef _WIN32
+// On a terminal every console line shows as it is written. Here the run
+// stalls opening a list that is a FIFO nobody writes yet (as it might on a
+// device or a slow network share): the banner and the base directory must
+// be on the terminal meanwhile.
+TEST_F(InstlistTest, TerminalShowsEachLineWhileTheRunStalls) {
+  fs::create_directories(dir.path() / "snd");
+  const fs::path list = dir.path() / "snd" / "list.txt";
+  ASSERT_EQ(mkfifo(list.c_str(), 0600), 0) << std::strerror(errno);
+  int terminal = -1, side = -1;
+  ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+  // Raw, so the terminal passes CR LF on as it is.
+  termios mode;
+  tcgetattr(side, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(side, TCSANOW, &mode);
+
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(side, 1);
+    dup2(null, 2);
+    close(terminal);
+    if (chdir(dir.path().c_str()) == 0) {
+      execl(INSTLIST_EXE, INSTLIST_EXE, "snd\\list.txt", "out", "snd",
+            static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(side);
+
+  // Reads what the terminal shows until it holds `expected` or `seconds`
+  // pass; false at the end of the output.
+  std::string shown;
+  const auto readUntil = [&](const std::string& expected, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (shown.find(expected) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd input{terminal, POLLIN, 0};
+      if (left.count() <= 0 || poll(&input, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+      }
+      char buffer[256];
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;  // EIO: the program has ended
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  };
+  const std::string start = std::string(kBanner) + "snd\r\n";
+  EXPECT_TRUE(readUntil(start, 10)) << testing::PrintToString(shown);
+
+  // Then the list comes, and the run ends as usual.
+  int writer = -1;
+  for (int i = 0; i < 1000 && writer < 0; ++i) {
+    writer = open(list.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  EXPECT_EQ(write(writer, "nul\n", 4), 4);
+  close(writer);
+  readUntil("\x01", 10);  // everything, up to the end of the output
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(shown, start + "NULL INSTRUMENT...\r\n");
 }
 #endif
 
