@@ -109,6 +109,27 @@ TEST_F(WindowsInstlistTest, ScratchFileHeldOpenByAnotherProgramStartsNothing) {
   EXPECT_EQ(dir.Read("tmp.raw"), "earlier samples");
 }
 
+TEST_F(WindowsInstlistTest, NoStandardHandlesAtAllIsNoFailure) {
+  // Started detached with no standard handles, as an IDE or a scheduled task
+  // may start it: the console lines go nowhere, the work is done, and the
+  // exit status tells that it succeeded. The converters are started too.
+  InstallTools(dir.path());
+  dir.Write("snd/list.txt", "pcm Hat.pcm 8000\r\nqps Fade.qps\r\n");
+  dir.Write("snd/Fade.qps", "QPS");
+  EXPECT_EQ(testing_support::StartDetachedAndWait(dir.path(), INSTLIST_EXE,
+                                                  {"snd\\list.txt", "out", "snd"}),
+            0);
+  EXPECT_EQ(dir.Read("snd/out/Hat.qsm"), "pcm2qsm");
+  EXPECT_EQ(dir.Read("snd/out/Fade.qps"), "QPS");
+  EXPECT_NE(dir.Read("snd/out/quavilist.68k").find("   incbin \"snd\\out\\Fade.qps\"\r\n"),
+            std::string::npos);
+  // A failure is still told by the exit status, with nowhere to write it.
+  dir.Write("status-pcm2qsm", "3");
+  EXPECT_EQ(testing_support::StartDetachedAndWait(dir.path(), INSTLIST_EXE,
+                                                  {"snd\\list.txt", "out", "snd"}),
+            1);
+}
+
 TEST_F(WindowsInstlistTest, CommandInterpreterSyntaxInAListLineStartsNothing) {
   // Each would start tool\vgi2qfm, redirect into made.txt or expand a
   // variable if the command line went through cmd.exe.
