@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,8 +68,8 @@ bool OpenNullDeviceIfMissing(DWORD which, FILE* stream, int fd,
   // itself; made sure of here, for the programs started later.
   SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
   // msvcrt leaves the stream of a missing handle without a descriptor (-2),
-  // and freopen does not reopen such a stream: it is given `fd` itself
-  // (msvcrt's FILE is public).
+  // and freopen cannot be relied on to reopen such a stream (Wine's refuses
+  // to): it is given `fd` itself (msvcrt's FILE is public).
   stream->_file = fd;
   std::clearerr(stream);
   return true;
