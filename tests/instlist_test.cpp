@@ -1062,6 +1062,8 @@ TEST_F(InstlistTest, TerminalShowsEachLineWhileTheRunStalls) {
     dup2(null, 0);
     dup2(side, 1);
     dup2(null, 2);
+    close(null);
+    close(side);
     close(terminal);
     if (chdir(dir.path().c_str()) == 0) {
       execl(INSTLIST_EXE, INSTLIST_EXE, "snd\\list.txt", "out", "snd",
