@@ -12,9 +12,10 @@
 namespace common {
 
 // Prepares a program at the very start of main, before it opens any file:
-// - standard input, output and error that arrived closed are opened on the
-//   null device, so no file of the run lands on descriptor 2 and receives an
-//   error line;
+// - standard input, output and error that arrived closed (on Windows:
+//   missing, as for a program started detached) are opened on the null
+//   device, so no file of the run lands on descriptor 2 and receives an
+//   error line, writes to them succeed and started programs inherit them;
 // - SIGPIPE and SIGXFSZ are ignored, so a reader that went away or a file
 //   size limit is a failed write that is reported, not a silent death;
 // - SIGCHLD ignored by whoever started the program is set back to its

@@ -3,6 +3,9 @@
 // order matters: before a converter starts (it writes to the same console),
 // before a report on standard error (so a shared terminal shows the report
 // after the lines that led to it), before the usage wait and at the end.
+// A terminal or console gets every line as it is written, as stdio does
+// there: a run that stalls (on a device, a slow network share) still shows
+// how far it came.
 #include <cerrno>
 #include <cstring>
 
@@ -36,6 +39,9 @@ void WriteConsoleLine(const std::string& line) {
   if (!console.Write(stdout, line) || !console.Write(stdout, "\r\n")) {
     NoteConsoleError();
   }
+  // Looked at once, on the first line: standard output stays what it is.
+  static const bool terminal = StandardOutputIsTerminal();
+  if (terminal) FlushConsole();
 }
 
 void FlushConsole() {

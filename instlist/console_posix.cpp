@@ -1,4 +1,5 @@
-// POSIX side of the console: the usage wait reads one key from a terminal.
+// POSIX side of the console: whether standard output is a terminal, and the
+// usage wait, which reads one key from a terminal.
 #include <errno.h>
 #include <poll.h>
 #include <termios.h>
@@ -8,6 +9,8 @@
 #include "console.h"
 
 namespace platform {
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void WaitForKeyOrTimeout(int ms) {
   termios saved;

@@ -1,4 +1,5 @@
-// Windows side of the console: the usage wait ends on a key press.
+// Windows side of the console: whether standard output is a console, and the
+// usage wait, which ends on a key press.
 #include <conio.h>
 #include <windows.h>
 
@@ -14,6 +15,13 @@ bool StdinIsConsole() {
 }
 
 }  // namespace
+
+// A console handle has a console mode; a file, a pipe or the NUL device
+// (which _isatty takes for a terminal) has none.
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
 
 void WaitForKeyOrTimeout(int ms) {
   if (ms <= 0) return;

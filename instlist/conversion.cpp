@@ -164,18 +164,22 @@ void ConvertWav(const LineJob& job) {
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
   // sox always gets the rate.
-  const bool start = CanPass(job, "nothing started",
-                             {{"source path", sourcePath},
-                              {"rate", rate},
-                              {"output path", outputPath}});
+  bool start = CanPass(job, "nothing started",
+                       {{"source path", sourcePath},
+                        {"rate", rate},
+                        {"output path", outputPath}});
   std::string why;
   // Without the lock the pair still runs, as it would alone.
   platform::ScratchLock lock;
   if (start && !platform::LockScratch(kScratchLockFile, &lock, &why)) {
     job.Report(std::string("cannot lock ") + kScratchLockFile, why);
   }
+  // A tmp.raw that stays (read-only, or held open by another program) would
+  // hand pcm2qsm an earlier line's samples whenever sox fails: neither runs.
   if (start && !platform::DeleteFileIfPresent(kScratchFile, &why)) {
-    job.Report(std::string("cannot delete ") + kScratchFile, why);
+    job.Report(std::string("cannot delete ") + kScratchFile + ", nothing started",
+               why);
+    start = false;
   }
   RunCommand(job, SoxCommandLine(sourcePath, rate, CodePage()), kScratchFile,
              start);

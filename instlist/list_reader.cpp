@@ -28,6 +28,7 @@ bool ListReader::AtEnd() { return pos_ == end_ && !Fill(); }
 
 bool ListReader::ReadLine(std::string* line) {
   line->clear();
+  endedAtLf_ = false;
   if (AtEnd()) return false;
   for (;;) {
     const char* begin = buffer_.data() + pos_;
@@ -36,6 +37,7 @@ bool ListReader::ReadLine(std::string* line) {
     if (newline != nullptr) {
       line->append(begin, newline);
       pos_ = newline - buffer_.data() + 1;
+      endedAtLf_ = true;
       break;
     }
     line->append(begin, end_ - pos_);

@@ -25,6 +25,9 @@ class ListReader {
   // Reads the next line's text into `line`, without its line end. Returns
   // false at the end of the list.
   bool ReadLine(std::string* line);
+  // True when an LF ended the line read last; false when the end of the
+  // file did.
+  bool EndedAtLf() const { return endedAtLf_; }
   // True when reading stopped because of a read error, not the file's end;
   // `Why()` then tells the reason.
   bool Failed() const { return !why_.empty(); }
@@ -38,6 +41,7 @@ class ListReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   std::string why_;
+  bool endedAtLf_ = false;
 };
 
 }  // namespace list_reader

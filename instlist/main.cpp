@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "list_encoding.h"
 #include "list_fields.h"
 #include "list_reader.h"
 #include "console.h"
@@ -23,6 +24,16 @@ void ShowUsage() {
       "all files have to be in the instrument list file's dir.");
   platform::FlushConsole();
   platform::WaitForKeyOrTimeout(1000);
+}
+
+// The list is read byte for byte whatever its encoding; a list that an
+// editor saved as UTF-16, with a UTF-8 byte-order mark or with lone CRs as
+// line ends gets one warning, seen at its first line.
+void WarnOfEncoding(const RunState& state, const std::string& firstLine,
+                    bool endedAtLf) {
+  const std::string warning =
+      list_encoding::EncodingWarning(firstLine, endedAtLf);
+  if (!warning.empty()) ReportWarning(state.listPath, warning);
 }
 
 }  // namespace
@@ -64,6 +75,7 @@ int main(int argc, char** argv) {
   std::string line;
   list_fields::LineFields fields;
   while (reader.ReadLine(&line)) {
+    if (state.lineIndex == 0) WarnOfEncoding(state, line, reader.EndedAtLf());
     // A line of no known kind only takes its index.
     if (conversion::IsKnownKind(list_fields::FirstFieldView(line))) {
       list_fields::DeriveLine(line, state.baseDir, &fields);

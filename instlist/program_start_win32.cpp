@@ -59,10 +59,14 @@ RunResult RunProgram(const std::string& commandLine) {
   std::memset(&process, 0, sizeof process);
   // The program is named explicitly, so the system searches nowhere (left
   // to itself it would look beside instlist.exe before the current
-  // directory). The program shares this console.
+  // directory). The program shares this console. Started without a console
+  // (detached, by an IDE or a scheduled task), instlist has none to share:
+  // the program then gets one without a window, not a console window of
+  // its own popping up for every converter.
+  const DWORD flags = GetConsoleCP() != 0 ? 0 : CREATE_NO_WINDOW;
   const std::string program = ProgramFile(commandLine);
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                      flags, nullptr, nullptr, &startup, &process)) {
     result.why = common::WindowsErrorText(GetLastError());
     return result;
   }

@@ -31,3 +31,8 @@ void ReportFailure(RunState* state, const std::string& what,
   common::ReportError("instlist", what, why);
   state->failed = true;
 }
+
+void ReportWarning(const std::string& what, const std::string& warning) {
+  platform::FlushConsole();
+  common::ReportError("instlist", what, "warning: " + warning);
+}

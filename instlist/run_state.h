@@ -41,3 +41,7 @@ std::string PointerListPath(const RunState& state);
 // itself goes on.
 void ReportFailure(RunState* state, const std::string& what,
                    const std::string& why);
+
+// Reports a warning on standard error as "instlist: <what>: warning:
+// <warning>", control bytes escaped. The exit status stays as it is.
+void ReportWarning(const std::string& what, const std::string& warning);

@@ -14,7 +14,11 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -338,6 +342,67 @@ TEST_F(InstlistTest, ScratchFileIsDeletedBeforeEverySoxRun) {
   }
   EXPECT_EQ(soxRuns, 2);
   EXPECT_EQ(dir.Read("tmp.raw"), "made by sox\n");  // the last one stays
+}
+
+// A tmp.raw that cannot be deleted (here a directory, which no file delete
+// removes) would hand pcm2qsm an earlier line's samples whenever sox fails:
+// neither converter runs, and the line is reported as a failed one.
+TEST_F(InstlistTest, ScratchFileThatCannotBeDeletedStartsNeitherConverter) {
+  InstallTools();
+  dir.Write("tmp.raw/earlier", "stale samples");
+  const ProgramRun run = RunList("wav k.wav 8000\npcm h.pcm 8000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
+                          "nothing started: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  // Console lines, entry line and include block as for any failed line; the
+  // next line is handled as usual.
+  EXPECT_EQ(run.out,
+            std::string(kBanner) +
+                CrLf({"snd",
+                      "tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw "
+                      "channels 1 rate -v 8000",
+                      "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 8000",
+                      "tool\\pcm2qsm \"snd\\h.pcm\" \"snd\\out\\h.qsm\" 8000"}));
+  const std::vector<Call> calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], Native("snd\\h.pcm"));
+  EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry k ; 0\r\n    Quavi_ListEntry h ; 1\r\n"),
+            std::string::npos);
+  EXPECT_NE(PointerList().find("k:\r\n   incbin \"snd\\out\\k.qsm\"\r\n"),
+            std::string::npos);
+}
+
+// A list as an editor may save it is still read byte for byte, with one
+// warning line and the exit status of the run.
+TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
+  struct Case {
+    std::string list;
+    std::string warning;
+    Strings console;  // after the banner and the base directory
+  } cases[] = {
+      // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
+      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}},
+      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}},
+      // The mark spoils the first line only.
+      {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
+       {"NULL INSTRUMENT..."}},
+      {"nul\rnul\r", "has line ends of a lone CR, ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.list));
+    const ProgramRun run = RunList(c.list);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err.rfind("instlist: snd\\list.txt: warning: " + c.warning, 0), 0u)
+        << run.err;
+    EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+    EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd"}) + CrLf(c.console));
+  }
+  // A plain list with a CR inside a line gets none.
+  const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
+  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
 }
 
 TEST_F(InstlistTest, FailuresAreReportedWhileTheRunCompletes) {
@@ -970,6 +1035,81 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
     EXPECT_EQ(scene.Entries(), (Strings{"snd/", "snd/list.txt", "snd/out/",
                                         "snd/out/quavilist.68k"}));
   }
+}
+#endif
+
+#ifndef _WIN32
+// On a terminal every console line shows as it is written. Here the run
+// stalls opening a list that is a FIFO nobody writes yet (as it might on a
+// device or a slow network share): the banner and the base directory must
+// be on the terminal meanwhile.
+TEST_F(InstlistTest, TerminalShowsEachLineWhileTheRunStalls) {
+  fs::create_directories(dir.path() / "snd");
+  const fs::path list = dir.path() / "snd" / "list.txt";
+  ASSERT_EQ(mkfifo(list.c_str(), 0600), 0) << std::strerror(errno);
+  int terminal = -1, side = -1;
+  ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+  // Raw, so the terminal passes CR LF on as it is.
+  termios mode;
+  tcgetattr(side, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(side, TCSANOW, &mode);
+
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(side, 1);
+    dup2(null, 2);
+    close(null);
+    close(side);
+    close(terminal);
+    if (chdir(dir.path().c_str()) == 0) {
+      execl(INSTLIST_EXE, INSTLIST_EXE, "snd\\list.txt", "out", "snd",
+            static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(side);
+
+  // Reads what the terminal shows until it holds `expected` or `seconds`
+  // pass; false at the end of the output.
+  std::string shown;
+  const auto readUntil = [&](const std::string& expected, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (shown.find(expected) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd input{terminal, POLLIN, 0};
+      if (left.count() <= 0 || poll(&input, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+      }
+      char buffer[256];
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;  // EIO: the program has ended
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  };
+  const std::string start = std::string(kBanner) + "snd\r\n";
+  EXPECT_TRUE(readUntil(start, 10)) << testing::PrintToString(shown);
+
+  // Then the list comes, and the run ends as usual.
+  int writer = -1;
+  for (int i = 0; i < 1000 && writer < 0; ++i) {
+    writer = open(list.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  EXPECT_EQ(write(writer, "nul\n", 4), 4);
+  close(writer);
+  readUntil("\x01", 10);  // everything, up to the end of the output
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(shown, start + "NULL INSTRUMENT...\r\n");
 }
 #endif
 

@@ -2,6 +2,7 @@
 // console receives byte for byte, list lines holding what cmd.exe would act
 // on, paths with spaces, and where the converters are looked for.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +84,50 @@ TEST_F(WindowsInstlistTest, ConsoleGetsEachLineOnceWithOneCrLfInStartOrder) {
                 EchoLine("pcm2qsm", {"tmp.raw", "snd\\out\\Kick.qsm", "8000"}) +
                 "NULL INSTRUMENT...\r\n");
   EXPECT_EQ(dir.Read("snd/out/Kick.qsm"), "pcm2qsm");
+}
+
+TEST_F(WindowsInstlistTest, ScratchFileHeldOpenByAnotherProgramStartsNothing) {
+  // A virus scanner or an editor holds an earlier run's tmp.raw open and
+  // lets others only read it: it cannot be deleted, and pcm2qsm must not
+  // convert its samples into out\Kick.qsm.
+  InstallTools(dir.path());
+  dir.Write("tmp.raw", "earlier samples");
+  dir.Write("snd/list.txt", "wav Kick.wav 8000\r\n");
+  const HANDLE held = CreateFileW((dir.path() / "tmp.raw").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  CloseHandle(held);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
+                          "nothing started: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(ConverterLines(run.out), Strings{}) << run.out;
+  EXPECT_FALSE(dir.Exists("snd/out/Kick.qsm"));
+  EXPECT_EQ(dir.Read("tmp.raw"), "earlier samples");
+}
+
+TEST_F(WindowsInstlistTest, NoStandardHandlesAtAllIsNoFailure) {
+  // Started detached with no standard handles, as an IDE or a scheduled task
+  // may start it: the console lines go nowhere, the work is done, and the
+  // exit status tells that it succeeded. The converters are started too.
+  InstallTools(dir.path());
+  dir.Write("snd/list.txt", "pcm Hat.pcm 8000\r\nqps Fade.qps\r\n");
+  dir.Write("snd/Fade.qps", "QPS");
+  EXPECT_EQ(testing_support::StartDetachedAndWait(dir.path(), INSTLIST_EXE,
+                                                  {"snd\\list.txt", "out", "snd"}),
+            0);
+  EXPECT_EQ(dir.Read("snd/out/Hat.qsm"), "pcm2qsm");
+  EXPECT_EQ(dir.Read("snd/out/Fade.qps"), "QPS");
+  EXPECT_NE(dir.Read("snd/out/quavilist.68k").find("   incbin \"snd\\out\\Fade.qps\"\r\n"),
+            std::string::npos);
+  // A failure is still told by the exit status, with nowhere to write it.
+  dir.Write("status-pcm2qsm", "3");
+  EXPECT_EQ(testing_support::StartDetachedAndWait(dir.path(), INSTLIST_EXE,
+                                                  {"snd\\list.txt", "out", "snd"}),
+            1);
 }
 
 TEST_F(WindowsInstlistTest, CommandInterpreterSyntaxInAListLineStartsNothing) {

@@ -42,6 +42,15 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
                  const std::filesystem::path& outPath,
                  const std::filesystem::path& errPath);
 
+#ifdef _WIN32
+// Starts `program` with `args` in `dir` detached, with no console and no
+// standard handles at all (as an IDE or a scheduled task may start it), and
+// waits for it. Returns its exit status (-1 when it did not end by itself).
+int StartDetachedAndWait(const std::filesystem::path& dir,
+                         const std::string& program,
+                         const std::vector<std::string>& args);
+#endif
+
 #ifndef _WIN32
 // What a program may find at its start besides its arguments: standard
 // streams closed or a standard output that nobody reads, signals ignored or

@@ -86,6 +86,13 @@ class InheritedFile {
   HANDLE handle_;
 };
 
+// An exception (an access violation, say) ends a program with an error
+// status of the system (0xC0000000 to 0xCFFFFFFF), not an exit status of its
+// own.
+int ExitStatus(DWORD code) {
+  return (code & 0xF0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
+}
+
 }  // namespace
 
 int StartAndWait(const fs::path& dir, const std::string& program,
@@ -129,10 +136,38 @@ int StartAndWait(const fs::path& dir, const std::string& program,
     CloseHandle(process.hProcess);
   }
 
-  // An exception (an access violation, say) ends a program with an error
-  // status of the system (0xC0000000 to 0xCFFFFFFF), not an exit status of
-  // its own.
-  return (code & 0xF0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
+  return ExitStatus(code);
+}
+
+int StartDetachedAndWait(const fs::path& dir, const std::string& program,
+                         const std::vector<std::string>& args) {
+  const std::string programPath = WindowsPath(program);
+  std::string commandLine = QuoteArgument(programPath);
+  for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  const std::string directory = dir.string();
+
+  STARTUPINFOA startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  // No handle at all: the standard handles are null, and nothing is
+  // inherited.
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION process;
+  std::memset(&process, 0, sizeof process);
+  if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
+                      FALSE, DETACHED_PROCESS, nullptr, directory.c_str(),
+                      &startup, &process)) {
+    throw std::runtime_error("cannot start " + programPath + ": " +
+                             ErrorText(GetLastError()));
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return ExitStatus(code);
 }
 
 }  // namespace testing_support

@@ -1,0 +1,24 @@
+// What the start of an instrument list shows of an editor's encoding that
+// the byte-for-byte reading does not expect: UTF-16 text, a UTF-8
+// byte-order mark, or line ends of a lone CR. The list is read as it is all
+// the same; the user gets one warning.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace list_encoding {
+
+// The warning for a list whose first line (as the list reader gives it,
+// without its line end) is `firstLine`; `endedAtLf` tells whether an LF
+// ended that line. Empty when the list looks like plain 8-bit text.
+// - UTF-16 with a byte-order mark (FF FE or FE FF): read byte for byte, its
+//   lines hold NUL bytes and match no kind word.
+// - A UTF-8 byte-order mark (EF BB BF): its bytes belong to the first
+//   line's kind word, which then matches none.
+// - A CR in a first line that no LF ended: the list has no LF at all, so
+//   the whole list is one line. (A CR inside a line of a list with LF or
+//   CR LF line ends is text, and no sign of anything.)
+std::string EncodingWarning(std::string_view firstLine, bool endedAtLf);
+
+}  // namespace list_encoding
