@@ -7,13 +7,14 @@
 
 #include <cstdio>
 
+#include "file_access.h"
 #include "process.h"
 
 namespace common {
 
 namespace {
 
-void RemovePath(const char* path) { DeleteFileA(path); }
+void RemovePath(const char* path) { DeleteFileAnyLength(path); }
 
 // Runs on a thread of its own. Returning FALSE hands the event on to the
 // default handler, which ends the process as it would have.
