@@ -16,8 +16,10 @@ namespace {
 
 void RemovePath(const char* path) { DeleteFileAnyLength(path); }
 
-// Runs on a thread of its own. Returning FALSE hands the event on to the
-// default handler, which ends the process as it would have.
+// Runs on a thread of its own, while the main thread goes on. Ends the run
+// itself right after the removal, with the status the system's own handler
+// gives (Wine's gives 0, which a batch file would take for success), so
+// nothing the main thread does in between outlives the removal for long.
 BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -26,11 +28,10 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       RemoveGuardedTempFiles();
-      break;
+      ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     default:
-      break;
+      return FALSE;
   }
-  return FALSE;
 }
 
 }  // namespace
