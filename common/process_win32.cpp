@@ -18,8 +18,10 @@ void RemovePath(const char* path) { DeleteFileAnyLength(path); }
 
 // Runs on a thread of its own, while the main thread goes on. Ends the run
 // itself right after the removal, with the status the system's own handler
-// gives (Wine's gives 0, which a batch file would take for success), so
+// gives on Windows (under Wine that handler lets the run go on), so
 // nothing the main thread does in between outlives the removal for long.
+// TerminateProcess, as an ending signal does on POSIX: no exit handlers run,
+// so none can wait for a lock the stopped main thread holds.
 BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -28,7 +30,9 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       RemoveGuardedTempFiles();
-      ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+      TerminateProcess(GetCurrentProcess(),
+                       static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+      return TRUE;
     default:
       return FALSE;
   }
