@@ -49,8 +49,8 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 }
 
 // 'N': the handle is not inherited by the converters that run while the
-// instrument list is open.
-// A directory is said to be one (the runtime says only "Permission denied").
+// instrument list is open. A directory is said to be one (the runtime says
+// only "Permission denied").
 FILE* OpenForReading(const std::string& path, std::string* why) {
   FILE* file = Open(path, "rbN", why);
   if (file == nullptr) {
