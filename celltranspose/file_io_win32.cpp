@@ -3,6 +3,7 @@
 // the command line's bytes in the ANSI code page, used unchanged.
 #include <windows.h>
 
+#include "file_access.h"
 #include "file_io.h"
 #include "system_error.h"
 
@@ -44,10 +45,21 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
   return true;
 }
 
+// A directory, or a file that another program holds without sharing its
+// writing (tried again for about a second), is said to be so.
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Fail(why);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int tries = 1;; ++tries) {
+    h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    const DWORD code = GetLastError();
+    if (!common::InUseByAnother(path.c_str(), code) ||
+        !common::WaitWhileInUse(tries)) {
+      *why = common::FailureText(path.c_str(), code);
+      return false;
+    }
+  }
   file->handle = reinterpret_cast<std::intptr_t>(h);
   file->sequential = GetFileType(h) != FILE_TYPE_DISK;
   return true;

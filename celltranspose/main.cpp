@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device_name.h"
 #include "file_io.h"
 #include "messages.h"
 #include "process.h"
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
   const std::string inputPath = argv[1];
   const std::string outputPath = argv[2];
   std::string why;
+  common::Failure device;
+  if (common::RefuseDeviceNames({inputPath, outputPath}, &device)) {
+    common::ReportFailure(kProgram, device);
+    return kExitFailure;
+  }
 
   file_io::File input;
   std::uint64_t inputSize = 0;

@@ -2,10 +2,26 @@
 
 namespace common {
 
+namespace {
+
+bool NumbersKnown(const FileIdentity& identity) {
+  return identity.volume != 0 && identity.file != 0;
+}
+
+}  // namespace
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  if (NumbersKnown(a) && NumbersKnown(b)) {
+    return a.volume == b.volume && a.file == b.file;
+  }
+  return !a.finalPath.empty() && a.finalPath == b.finalPath;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   FileIdentity first;
   FileIdentity second;
-  return IdentityOf(a, &first) && IdentityOf(b, &second) && first == second;
+  return IdentityOf(a, &first) && IdentityOf(b, &second) &&
+         SameIdentity(first, second);
 }
 
 }  // namespace common

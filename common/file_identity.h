@@ -2,6 +2,12 @@
 // and inode on POSIX, volume serial number and file index on Windows) rather
 // than by the names, so links, "./x" and "x", or another case of a name on
 // Windows are all seen through.
+//
+// Some file systems have no such numbers to give (WebDAV, shared folders of
+// virtual machines, some network storage report 0): a zero number is
+// unknown, and the file's final path as the system resolves it decides
+// instead. Where that is missing too, two files are not taken for one: a
+// copy onto itself is harmless, a copy skipped as "the same file" is not.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +16,14 @@
 namespace common {
 
 struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t file = 0;
-  bool operator==(const FileIdentity&) const = default;
+  std::uint64_t volume = 0;  // 0: unknown
+  std::uint64_t file = 0;    // 0: unknown
+  std::string finalPath;     // Windows: the normalised final path, or ""
 };
+
+// True when `a` and `b` are one file: both numbers known and equal, or else
+// both final paths known and equal.
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // The identity of the existing file at `path`, links followed. False when
 // there is no such file or it cannot be examined. (file_identity_posix.cpp,

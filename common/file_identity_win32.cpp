@@ -1,6 +1,8 @@
 // Windows side of the file identity: the volume serial number and file index
 // of a handle opened with no access right (which reads and changes nothing
-// and works on directories too). Paths are the ANSI code page's bytes.
+// and works on directories too), and the handle's normalised final path,
+// which names one file by one text whatever name opened it. Paths are the
+// ANSI code page's bytes.
 #include <windows.h>
 
 #include "file_identity.h"
@@ -15,11 +17,17 @@ bool IdentityOf(const std::string& path, FileIdentity* identity) {
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(h, &info) != 0;
+  char final[MAX_PATH * 4];
+  const DWORD n = GetFinalPathNameByHandleA(h, final, sizeof final,
+                                            FILE_NAME_NORMALIZED);
   CloseHandle(h);
-  if (!known) return false;
-  identity->volume = info.dwVolumeSerialNumber;
-  identity->file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-  return true;
+  identity->finalPath.assign(final, n > 0 && n < sizeof final ? n : 0);
+  if (known) {
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->file =
+        std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  }
+  return known || !identity->finalPath.empty();
 }
 
 }  // namespace common

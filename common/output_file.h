@@ -19,7 +19,9 @@
 // process's own descriptors shares that descriptor's position, so
 // `{ echo a; tool x /dev/stdout; echo b; } >> f` keeps all three in order; a
 // regular file reached through another process's descriptor is appended to.
-// Opening a FIFO waits for its reader, as `cat > fifo` does.
+// Opening a FIFO waits for its reader, as `cat > fifo` does. On Windows only
+// a disk file is an output: a device or a directory at the name is refused
+// (see output_file_win32.cpp).
 //
 // "Replaced" means a new file takes the name: a replaced file keeps its
 // permissions, and its owner and group where the system allows it (the owner

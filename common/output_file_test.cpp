@@ -102,11 +102,28 @@ TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
 }
 
 #ifdef _WIN32
-TEST(OutputFile, DeviceIsWrittenDirectly) {
-  TempDir dir;
-  std::string why;
-  EXPECT_TRUE(WriteWholeOutput("NUL", "into nothing", &why)) << why;
-  EXPECT_TRUE(dir.Entries().empty());
+// Only a disk file is an output on Windows: what stands at the name
+// otherwise is refused and left alone, and nothing is left beside it.
+TEST(OutputFile, DevicesAndDirectoriesAreRefused) {
+  const struct {
+    const char* target;  // in the temporary directory
+    const char* why;
+  } kCases[] = {
+      {"NUL", "cannot create: is a device, not a disk file"},
+      {"\\\\.\\NUL", "cannot create: is a device, not a disk file"},
+      {"folder", "cannot create: is a directory"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    TempDir dir;
+    dir.Write("folder/keep", "kept");
+    const std::string target = (dir.path() / c.target).string();
+    std::string why;
+    EXPECT_FALSE(WriteWholeOutput(target[0] == '\\' ? c.target : target,
+                                  "bytes", &why));
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder/", "folder/keep"}));
+  }
 }
 #else
 TEST(OutputFile, LinksAreWrittenThroughToTheirFinalTarget) {

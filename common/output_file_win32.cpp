@@ -1,8 +1,16 @@
-// Windows side of the output file: CreateFileA with CREATE_NEW for the
-// temporary file, MoveFileExA to replace the target. Paths are the command
-// line's bytes in the ANSI code page, used unchanged.
+// Windows side of the output file: CreateFile with CREATE_NEW for the
+// temporary file, MoveFileEx to replace the target. Paths are the command
+// line's bytes in the ANSI code page, used unchanged; one that is too long
+// for the ANSI functions goes in its extended form (file_access.h), so the
+// temporary name beside a final path that fits never fails for its length.
+//
+// Only a disk file is an output here: a device (NUL, CON, a port) or a
+// directory at the output's name is refused. A target held open by another
+// program (a virus scanner or an indexer looking at a new file) is retried
+// for about a second before the failure says the file is in use.
 #include <windows.h>
 
+#include "file_access.h"
 #include "output_file.h"
 #include "process.h"
 #include "system_error.h"
@@ -32,15 +40,20 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // What an existing `path` is: kind of file and, for a link, the name it
 // finally points at. Opening with no access right reads nothing and changes
 // nothing.
-enum class Existing { kNone, kFile, kDevice };
+enum class Existing { kNone, kFile, kDirectory, kDevice };
 
 Existing Inspect(const std::string& path, std::string* target) {
   *target = path;
-  HANDLE h = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileAnyLength(path.c_str(), 0, kShareAll, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS);
   if (h == INVALID_HANDLE_VALUE) return Existing::kNone;
   const DWORD type = GetFileType(h);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = FileAttributesAnyLength(path.c_str());
+  if (type == FILE_TYPE_DISK && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(h);
+    return Existing::kDirectory;
+  }
   if (type == FILE_TYPE_DISK && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     char final[MAX_PATH * 4];
@@ -54,18 +67,21 @@ Existing Inspect(const std::string& path, std::string* target) {
 
 }  // namespace
 
-// No descriptor links here: CON and NUL are devices, written directly.
+// No descriptor links here.
 int OwnDescriptorAt(const std::string&) { return -1; }
 
 bool OutputFile::Create(const std::string& path, std::string* why) {
   Discard();
-  if (Inspect(path, &target_) == Existing::kDevice) {
-    HANDLE h = CreateFileA(target_.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Fail(why, "cannot open");
-    handle_ = reinterpret_cast<std::intptr_t>(h);
-    return true;
+  switch (Inspect(path, &target_)) {
+    case Existing::kDevice:
+      *why = "cannot create: is a device, not a disk file";
+      return false;
+    case Existing::kDirectory:
+      *why = "cannot create: is a directory";
+      return false;
+    case Existing::kNone:
+    case Existing::kFile:
+      break;
   }
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
     const std::string candidate =
@@ -75,9 +91,9 @@ bool OutputFile::Create(const std::string& path, std::string* why) {
              "temporary file beside the output";
       return false;
     }
-    HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileAnyLength(candidate.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (h != INVALID_HANDLE_VALUE) {
       tempPath_ = candidate;
       handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -116,9 +132,16 @@ bool OutputFile::CloseHandle(std::string* why) {
 }
 
 bool OutputFile::MoveIntoPlace(std::string* why) {
-  if (MoveFileExA(tempPath_.c_str(), target_.c_str(),
-                  MOVEFILE_REPLACE_EXISTING) == 0) {
-    return Fail(why, "cannot replace");
+  for (int tries = 1;; ++tries) {
+    if (MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING) != 0) {
+      break;
+    }
+    const DWORD code = GetLastError();
+    if (!InUseByAnother(target_.c_str(), code) || !WaitWhileInUse(tries)) {
+      *why = "cannot replace: " + FailureText(target_.c_str(), code);
+      return false;
+    }
   }
   UnguardTempFile(guard_);
   guard_ = -1;
@@ -130,7 +153,7 @@ bool OutputFile::CutToLength(std::string*) { return true; }
 
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();
-  DeleteFileA(tempPath_.c_str());
+  DeleteFileAnyLength(tempPath_.c_str());
   UnguardTempFile(guard_);
   guard_ = -1;
   SetLastError(savedError);

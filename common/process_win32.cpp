@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "file_access.h"
 #include "process.h"
 #include "system_error.h"
 
@@ -17,10 +18,14 @@ namespace common {
 
 namespace {
 
-void RemovePath(const char* path) { DeleteFileA(path); }
+void RemovePath(const char* path) { DeleteFileAnyLength(path); }
 
-// Runs on a thread of its own. Returning FALSE hands the event on to the
-// default handler, which ends the process as it would have.
+// Runs on a thread of its own, while the main thread goes on. Ends the run
+// itself right after the removal, with the status the system's own handler
+// gives on Windows (under Wine that handler lets the run go on), so
+// nothing the main thread does in between outlives the removal for long.
+// TerminateProcess, as an ending signal does on POSIX: no exit handlers run,
+// so none can wait for a lock the stopped main thread holds.
 BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -29,11 +34,12 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       RemoveGuardedTempFiles();
-      break;
+      TerminateProcess(GetCurrentProcess(),
+                       static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+      return TRUE;
     default:
-      break;
+      return FALSE;
   }
-  return FALSE;
 }
 
 // True when `handle` is there: a program started detached (by an IDE or a

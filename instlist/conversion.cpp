@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "code_page.h"
 #include "console.h"
+#include "device_name.h"
 #include "file_stamp.h"
 #include "files.h"
 #include "program_start.h"
@@ -61,23 +62,29 @@ std::string InQuotes(const std::string& path) { return "\"" + path + "\""; }
 struct PassedValue {
   const char* role;
   const std::string& text;
+  bool isPath = true;  // a path: on Windows it must not name a device
 };
 
 // True when every value reaches its program or the file system exactly as it
 // is; else reports the first that would not, as `nothingDone` for the line.
 // The system ends a string at a NUL byte, so a value holding one would name
 // something else; a value that ends inside a two-byte character would take
-// the quote mark or blank after it into that character.
+// the quote mark or blank after it into that character. On Windows a path
+// whose last component is a reserved device name (nul.qsm, CON) would reach
+// the device, not a file.
 bool CanPass(const LineJob& job, const std::string& nothingDone,
              std::initializer_list<PassedValue> values) {
   for (const PassedValue& value : values) {
-    const char* fault = nullptr;
+    std::string fault;
+    common::Failure device;
     if (value.text.find('\0') != std::string::npos) {
       fault = "holds a NUL byte";
     } else if (command_line::EndsInLeadByte(value.text, CodePage())) {
       fault = "ends inside a two-byte character";
+    } else if (value.isPath && common::RefuseDeviceName(value.text, &device)) {
+      fault = value.text + " " + device.what;
     }
-    if (fault != nullptr) {
+    if (!fault.empty()) {
       job.Report(nothingDone, std::string("the ") + value.role + " " + fault);
       return false;
     }
@@ -166,7 +173,7 @@ void ConvertWav(const LineJob& job) {
   // sox always gets the rate.
   bool start = CanPass(job, "nothing started",
                        {{"source path", sourcePath},
-                        {"rate", rate},
+                        {"rate", rate, false},
                         {"output path", outputPath}});
   std::string why;
   // Without the lock the pair still runs, as it would alone.
@@ -200,7 +207,7 @@ void ConvertPcm(const LineJob& job) {
   const bool start = CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath},
-                              {"rate", passedRate}});
+                              {"rate", passedRate, false}});
   RunCommand(job,
              PcmCommandLine(command_line::Quoted(sourcePath, CodePage()),
                             outputPath, rate, variant, CodePage()),

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "file_identity.h"
 #include "output_file.h"
 
 namespace platform {
@@ -11,6 +12,10 @@ namespace platform {
 std::string ReasonOf(const std::string& why) {
   const std::size_t colon = why.find(": ");
   return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return common::SameFile(NativePath(a), NativePath(b));
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,

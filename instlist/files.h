@@ -19,7 +19,8 @@ bool MakeDirectory(const std::string& path, std::string* why);
 FILE* OpenForReading(const std::string& path, std::string* why);
 
 // True when both paths name one existing file (through a "." or "..", a
-// different letter case, or a link).
+// different letter case, or a link), as common::SameFile judges it.
+// (files.cpp, the same everywhere.)
 bool SameFile(const std::string& a, const std::string& b);
 
 // Copies `from` over `to` through the shared output file (common::OutputFile):

@@ -38,13 +38,6 @@ FILE* OpenForReading(const std::string& path, std::string* why) {
   return file;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat infoA, infoB;
-  return stat(NativePath(a).c_str(), &infoA) == 0 &&
-         stat(NativePath(b).c_str(), &infoB) == 0 &&
-         infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-}
-
 bool DeleteFileIfPresent(const std::string& path, std::string* why) {
   if (unlink(NativePath(path).c_str()) == 0 || errno == ENOENT) return true;
   *why = std::strerror(errno);

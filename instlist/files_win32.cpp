@@ -49,28 +49,18 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 }
 
 // 'N': the handle is not inherited by the converters that run while the
-// instrument list is open.
+// instrument list is open. A directory is said to be one (the runtime says
+// only "Permission denied").
 FILE* OpenForReading(const std::string& path, std::string* why) {
-  return Open(path, "rbN", why);
-}
-
-// True when both paths name one existing file (through a "." or "..", a
-// different letter case, or a link).
-bool SameFile(const std::string& a, const std::string& b) {
-  auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-    HANDLE handle = CreateFileA(
-        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool ok = GetFileInformationByHandle(handle, info) != 0;
-    CloseHandle(handle);
-    return ok;
-  };
-  BY_HANDLE_FILE_INFORMATION infoA, infoB;
-  return identify(a, &infoA) && identify(b, &infoB) &&
-         infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
-         infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
-         infoA.nFileIndexLow == infoB.nFileIndexLow;
+  FILE* file = Open(path, "rbN", why);
+  if (file == nullptr) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      SetWhy(why, "is a directory");
+    }
+  }
+  return file;
 }
 
 bool DeleteFileIfPresent(const std::string& path, std::string* why) {

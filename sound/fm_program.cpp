@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_help.h"
+#include "device_name.h"
 #include "file_read.h"
 #include "messages.h"
 #include "output_file.h"
@@ -30,6 +31,11 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   const std::string input = argv[1];
   const std::string output = argv[2];
   const std::size_t size = fm_instrument::SourceSize(format);
+  common::Failure device;
+  if (common::RefuseDeviceNames({input, output}, &device)) {
+    common::ReportFailure(program, device);
+    return 1;
+  }
 
   std::string bytes;
   std::string why;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_help.h"
+#include "device_name.h"
 #include "messages.h"
 #include "process.h"
 #include "sample.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   common::Failure failure;
+  if (common::RefuseDeviceNames({input, output}, &failure)) {
+    common::ReportFailure(kProgram, failure);
+    return 1;
+  }
   if (!sample::ConvertSampleFile(input, output, rate, sample::kMaxSampleCount,
                                  &failure)) {
     common::ReportFailure(kProgram, failure);

@@ -8,6 +8,7 @@
 #include "cell_command_line.h"
 #include "cell_image.h"
 #include "command_help.h"
+#include "device_name.h"
 #include "messages.h"
 #include "png_file.h"
 #include "process.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> inputs = {input};
   if (line.palettePath) inputs.push_back(*line.palettePath);
+  std::vector<std::string> paths = inputs;
+  paths.push_back(output);
+  if (common::RefuseDeviceNames(paths, &failure)) return Fail(failure);
   if (sprite_files::WouldDestroy(output, inputs, &failure)) return Fail(failure);
 
   // Only the palette file's chunks are read, not its pixels.

@@ -3,11 +3,13 @@
 // in reading order over the whole image or, with --sprites, one 32 x 32
 // sprite after the other; on request also its palette as colour RAM words.
 #include <string>
+#include <vector>
 
 #include "cell_command_line.h"
 #include "cell_image.h"
 #include "colour_ram.h"
 #include "command_help.h"
+#include "device_name.h"
 #include "messages.h"
 #include "png_file.h"
 #include "process.h"
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
       common::IsStandardStream(*line.paletteOutPath)) {
     return Fail({"-", "is given for both outputs: standard output can take only one"});
   }
+  std::vector<std::string> paths = {input, output};
+  if (line.paletteOutPath) paths.push_back(*line.paletteOutPath);
+  if (common::RefuseDeviceNames(paths, &failure)) return Fail(failure);
   if (sprite_files::WouldDestroy(output, {input}, &failure) ||
       (line.paletteOutPath &&
        sprite_files::WouldDestroy(*line.paletteOutPath, {input, output}, &failure))) {

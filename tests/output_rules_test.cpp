@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -502,14 +504,99 @@ TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
       if (!existing) before.push_back("out/o.bin");
       EXPECT_EQ(dir.Entries(), WithExtra(before, program));
     }
-    if (program.name == "instlist") continue;  // its outputs are in out/
+  }
+}
+
+// Standard error is the one line "program: …" that holds `reason`.
+void ExpectOneLine(const Program& program, const ProgramRun& run,
+                   const std::string& reason) {
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.err.rfind(program.name + ": ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+// A name that Windows keeps for a device is refused as an output, whatever
+// its case, extension or trailing dots, before anything is opened: nothing
+// is written, nothing is left.
+TEST(OutputRules, DeviceNamesAreRefusedAsOutputs) {
+  for (const Program& program : Programs()) {
+    if (program.name == "instlist") continue;  // see the Windows instlist tests
+    SCOPED_TRACE(program.name);
+    for (const char* output : {"NUL", "out/nul.x.bin", "out/Nul .bin. "}) {
+      SCOPED_TRACE(output);
+      TempDir dir;
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const auto args = program.prepare(dir, output, &input);
+      const Files before = dir.Entries();
+      const ProgramRun run = RunIn(dir.path(), program.exe, args);
+      ExpectOneLine(program, run, "names the device NUL, not a file");
+      EXPECT_EQ(dir.Entries(), before);
+    }
+  }
+}
+
+// A directory at the output's name is said to be one, and stays as it was.
+TEST(OutputRules, DirectoryAsOutputIsSaidToBeOne) {
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
     TempDir dir;
+    dir.Write("out/o.bin/kept", "kept");
     std::string input;
-    auto args = program.prepare(dir, "NUL", &input);
-    const Files before = dir.Entries();
+    const auto args = program.prepare(dir, "out/o.bin", &input);
+    Files before = dir.Entries();
     const ProgramRun run = RunIn(dir.path(), program.exe, args);
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ExpectOneLine(program, run, "is a directory");
+    EXPECT_EQ(dir.Read("out/o.bin/kept"), "kept");
+    if (program.name == "instlist") before.push_back("out/quavilist.68k");
+    std::sort(before.begin(), before.end());
     EXPECT_EQ(dir.Entries(), before);
+  }
+}
+
+// Another program holding the output open (an editor, a virus scanner) is
+// waited for a moment; when it lets go in that time the output is written,
+// else the line says the file is in use and the file is left as it was.
+TEST(OutputRules, OutputInUseIsWaitedForThenSaidToBeInUse) {
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
+    const std::string reference = Reference(program);
+    for (bool letGo : {false, true}) {
+      SCOPED_TRACE(letGo ? "let go after 300 ms" : "held");
+      TempDir dir;
+      dir.Write("out/o.bin", "older");
+      std::string input;
+      const auto args = program.prepare(dir, "out/o.bin", &input);
+      // Shares reading alone, as an editor does.
+      HANDLE held = CreateFileA((dir.path() / "out" / "o.bin").string().c_str(),
+                                GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      std::thread release;
+      if (letGo) {
+        release = std::thread([held] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          CloseHandle(held);
+        });
+      }
+      const ProgramRun run = RunIn(dir.path(), program.exe, args);
+      if (letGo) {
+        release.join();
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(dir.Read("out/o.bin"), reference);
+      } else {
+        CloseHandle(held);
+        ExpectOneLine(program, run, "o.bin");
+        EXPECT_NE(run.err.find("is in use by another program"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(dir.Read("out/o.bin"), "older");
+      }
+      Files entries = dir.Entries();
+      EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const std::string& e) {
+        return e.size() > 5 && e.compare(e.size() - 5, 5, ".part") == 0;
+      })) << "a temporary file is left";
+    }
   }
 }
 #endif

@@ -272,10 +272,17 @@ TEST(Converters, FilesBesideTheOutputAreNeverTouched) {
 }
 
 #ifdef _WIN32
-TEST(Converters, DeviceOutputIsWrittenDirectly) {
+// Only a disk file is an output on Windows: the null device's name is
+// refused with one line, before the input is read.
+TEST(Converters, DeviceOutputIsRefused) {
   TempDir dir;
   dir.Write("bass.tfi", Instrument(false));
-  ExpectQuietSuccess(RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "NUL"}));
+  const ProgramRun run = RunIn(dir.path(), TFI2QFM_EXE, {"bass.tfi", "NUL"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "tfi2qfm: NUL: names the device NUL, not a file: Windows keeps that "
+            "name for the device in every folder and with any extension, so "
+            "choose another name\n");
   EXPECT_EQ(dir.Entries(), Files{"bass.tfi"});
 }
 #else

@@ -8,6 +8,9 @@
 // hexadecimal, it ends instead with that status: C0000005 is what an access
 // violation leaves, 80000003 what a breakpoint leaves (without starting the
 // debugger that a real one would start under Wine).
+// With a file wait-<name> there, it first creates started-<name> and waits
+// until wait-<name> is gone (at most 30 s), so that a test can act while a
+// converter runs.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -27,6 +30,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) line += std::string(" [") + argv[i] + "]";
   line += "\r\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
+
+  if (GetFileAttributesA(("wait-" + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (FILE* started = std::fopen(("started-" + name).c_str(), "wb")) std::fclose(started);
+    for (int i = 0; i < 300 && GetFileAttributesA(("wait-" + name).c_str()) !=
+                                   INVALID_FILE_ATTRIBUTES; ++i) {
+      Sleep(100);
+    }
+  }
 
   if (FILE* marker = std::fopen(("status-" + name).c_str(), "rb")) {
     unsigned status = 0;

@@ -1,10 +1,16 @@
 // Black-box tests of instlist that only mean something on Windows: what the
 // console receives byte for byte, list lines holding what cmd.exe would act
 // on, paths with spaces, and where the converters are looked for.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -230,6 +236,134 @@ TEST_F(WindowsInstlistTest, CopiedAloneItFindsConvertersInTheCurrentDirectory) {
   EXPECT_EQ(ConverterLines(run.out),
             Strings{EchoLine("pcm2qsm", {"snd\\Hat.pcm", "snd\\out\\Hat.qsm", "8000"})})
       << run.out << run.err;
+}
+
+// A source or output whose last component Windows keeps for a device is
+// refused for its line before anything is opened or started; the other
+// lines go on.
+TEST_F(WindowsInstlistTest, DeviceNamesInAListLineAreRefused) {
+  InstallTools(dir.path());
+  dir.Write("snd/list.txt",
+            "qsm nul.qsm\npcm nul.x.pcm 8000\nvgi Con.vgi\nqsm Snare.qsm\n");
+  dir.Write("snd/Snare.qsm", "QSM");
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string reason =
+      " not a file: Windows keeps that name for the device in every folder "
+      "and with any extension, so choose another name\n";
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (qsm): nothing copied: the source path "
+            "snd\\nul.qsm names the device NUL," + reason +
+            "instlist: list line 2 (pcm): nothing started: the source path "
+            "snd\\nul.x.pcm names the device NUL," + reason +
+            "instlist: list line 3 (vgi): nothing started: the source path "
+            "snd\\Con.vgi names the device CON," + reason);
+  EXPECT_EQ(ConverterLines(run.out), Strings{}) << run.out;
+  EXPECT_EQ(dir.Entries(),
+            (Strings{"snd/", "snd/Snare.qsm", "snd/list.txt", "snd/out/",
+                     "snd/out/Snare.qsm", "snd/out/quavilist.68k", "tool/",
+                     "tool/pcm2qsm.exe", "tool/sox.exe", "tool/tfi2qfm.exe",
+                     "tool/vgi2qfm.exe"}));
+}
+
+TEST_F(WindowsInstlistTest, ListThatIsADirectoryIsSaidToBeOne) {
+  fs::create_directories(dir.path() / "snd" / "list.txt");
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "instlist: cannot open list snd\\list.txt: is a directory\n");
+}
+
+// A base directory of 240 characters leaves the pointer list and a copied
+// file within the 260 characters of a plain Windows path, but not their
+// temporary files beside them: those are reached by their long form.
+TEST_F(WindowsInstlistTest, LongBaseDirectoryTakesThePointerListAndCopies) {
+  std::string base = dir.path().string();
+  while (base.size() < 240) {
+    base += "\\" + std::string(std::min<std::size_t>(100, 239 - base.size()), 'd');
+  }
+  ASSERT_EQ(base.size(), 240u);
+  fs::create_directories(base);
+  dir.Write("list.txt", "qsm Snare.qsm\n");
+  {
+    std::FILE* file = std::fopen((base + "\\Snare.qsm").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("QSM", file);
+    std::fclose(file);
+  }
+  const ProgramRun run = testing_support::RunIn(dir.path(), INSTLIST_EXE,
+                                                {"list.txt", "out", base});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  Strings inOut;
+  for (const auto& entry : fs::directory_iterator(base + "\\out")) {
+    inOut.push_back(entry.path().filename().string());
+  }
+  std::sort(inOut.begin(), inOut.end());
+  EXPECT_EQ(inOut, (Strings{"Snare.qsm", "quavilist.68k"}));
+}
+
+// Ctrl+C while a converter runs ends the run with the status that says so,
+// and the pointer list's temporary file goes with it. (Wine delivers Ctrl+C
+// to every process of a console, not Ctrl+Break or a closed console.)
+BOOL WINAPI IgnoreControlEvent(DWORD) { return TRUE; }
+
+TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
+  InstallTools(dir.path());
+  dir.Write("snd/list.txt", "pcm Hat.pcm 8000\n");
+  dir.Write("wait-pcm2qsm", "");
+  // A console of this test's own, shared with instlist and its converter;
+  // the event goes to all of them, and this test lets it pass.
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  SetConsoleCtrlHandler(IgnoreControlEvent, TRUE);
+  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
+                                  "\" snd\\list.txt out snd";
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  const std::string directory = dir.path().string();
+  // Its standard streams go to a file.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE output = CreateFileA((dir.path() / "console.txt").string().c_str(),
+                                    GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(output, INVALID_HANDLE_VALUE);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = output;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, directory.c_str(), &startup, &process));
+  CloseHandle(process.hThread);
+  CloseHandle(output);
+  for (int i = 0; i < 200 && !dir.Exists("started-pcm2qsm"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Strings partFiles;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "snd" / "out")) {
+    partFiles.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(dir.Exists("started-pcm2qsm"));
+  EXPECT_EQ(partFiles.size(), 1u) << "the pointer list's temporary file";
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+  fs::remove(dir.path() / "wait-pcm2qsm");
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  FreeConsole();
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "Ctrl+C did not end the run";
+  EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  EXPECT_EQ(dir.Entries(), (Strings{"console.txt", "snd/", "snd/list.txt", "snd/out/",
+                                    "started-pcm2qsm", "tool/", "tool/pcm2qsm.exe",
+                                    "tool/sox.exe", "tool/tfi2qfm.exe",
+                                    "tool/vgi2qfm.exe"}));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// Windows only: reaching files by paths of any length, and telling why an
+// output could not be reached in words a user can act on.
+//
+// Paths whose full form reaches MAX_PATH (260) characters: the ANSI file functions refuse them ("File name is too long"); the wide
+// functions take them in the extended form "\\?\" + full path. These calls
+// take the path's bytes in the ANSI code page, as the ANSI functions do,
+// and hand a short path to the ANSI function unchanged; a long one goes in
+// its extended form to the wide function, after the same conversion from
+// the ANSI code page that the ANSI function makes inside.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace common {
+
+HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
+                           DWORD disposition, DWORD flags);
+BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags);
+// Allocates nothing: safe in the console control handler.
+BOOL DeleteFileAnyLength(const char* path);
+DWORD FileAttributesAnyLength(const char* path);
+
+// True when an operation on `path` failed with `code` because another
+// program holds the file open (an editor, a virus scanner, an indexer):
+// a sharing or lock violation, or a refused access where opening the file
+// for deletion meets a sharing violation.
+bool InUseByAnother(const char* path, DWORD code);
+
+// Waits a moment before another try of an operation on a file in use;
+// false, without waiting, once `triesSoFar` reach the bound (about one
+// second in all: such programs hold a new file only briefly).
+bool WaitWhileInUse(int triesSoFar);
+
+// Why an operation on `path` failed with `code`, for the end of a message:
+// "is a directory", "is in use by another program ...", or the system's
+// own text.
+std::string FailureText(const char* path, DWORD code);
+
+}  // namespace common
