@@ -1,0 +1,32 @@
+# Shared by scripts/test, scripts/test-windows and scripts/test-fuzz: how a
+# test suite configures its build tree.
+#
+# The suites build in RelWithDebInfo with the build type's flags replaced:
+#   - line tables only (-g1): enough for sanitizer reports and backtraces,
+#     and a third cheaper to compile than full debug information; the
+#     Windows build, whose programs no debugger reads under Wine, goes
+#     without (-g0);
+#   - unity builds (CMAKE_UNITY_BUILD): each target's sources compiled as
+#     one or two files, so the precompiled GoogleTest header and the
+#     standard headers are loaded once per target, not once per file. This
+#     more than halves the compile time of the tests.
+# Release builds of what users install (scripts/package, scripts/demo) keep
+# their own flags.
+
+# suite_configure BUILD_DIR OPTIMISATION [cmake arguments...]
+# OPTIMISATION is the build type's -O and -g flags, such as "-O2 -g1".
+suite_configure() {
+  local dir=$1 flags="$2 -DNDEBUG"
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_UNITY_BUILD=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
+    "$@" >/dev/null
+}
+
+# The native suite's build tree and flags, which scripts/test-windows reuses
+# for the Linux programs its zip test compares with (configured alike, so
+# the tree is not rebuilt).
+NATIVE_SUITE_BUILD=build/test
+NATIVE_SUITE_FLAGS="-O2 -g1"
