@@ -5,11 +5,9 @@
 #   - line tables only (-g1): enough for sanitizer reports and backtraces,
 #     and a third cheaper to compile than full debug information; the
 #     Windows build, whose programs no debugger reads under Wine, goes
-#     without (-g0);
-#   - unity builds (CMAKE_UNITY_BUILD): each target's sources compiled as
-#     one or two files, so the precompiled GoogleTest header and the
-#     standard headers are loaded once per target, not once per file. This
-#     more than halves the compile time of the tests.
+#     without (-g0).
+# (The test executables are unity builds in every build tree, see
+# cmake/tests.cmake.)
 # Release builds of what users install (scripts/package, scripts/demo) keep
 # their own flags.
 
@@ -19,7 +17,6 @@ suite_configure() {
   local dir=$1 flags="$2 -DNDEBUG"
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_UNITY_BUILD=ON \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
     "$@" >/dev/null
