@@ -27,3 +27,15 @@ suite_configure() {
 # the tree is not rebuilt).
 NATIVE_SUITE_BUILD=build/test
 NATIVE_SUITE_FLAGS="-O2 -g1"
+
+# suite_phases [--build | --run]: sets SUITE_BUILD and SUITE_RUN, 1 or 0,
+# from a suite script's one optional argument (none: both).
+suite_phases() {
+  SUITE_BUILD=1 SUITE_RUN=1
+  case ${1:-} in
+    "") ;;
+    --build) SUITE_RUN=0 ;;
+    --run) SUITE_BUILD=0 ;;
+    *) echo "usage: $0 [--build | --run]" >&2; exit 2 ;;
+  esac
+}
