@@ -9,5 +9,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
     SOURCES fault_injection_test.cpp
     PROGRAMS fault_inject instlist fake_converter celltranspose
              vgi2qfm tfi2qfm pcm2qsm
-    LABEL faults)
+    LABEL faults
+    PROPERTIES COST 20)  # long: started early
 endif()

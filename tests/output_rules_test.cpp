@@ -365,46 +365,53 @@ TEST(OutputRules, NameOf250BytesIsWritten) {
 // A signal that a user or the system sends while the output is being
 // written ends the run by that signal, with an earlier file as it was and no
 // temporary file left. The input is a FIFO fed in part, so the run is
-// caught in the middle.
-TEST(OutputRules, SignalMidWriteEndsTheRunAndLeavesNothing) {
+// caught in the middle. One test per signal, as each case waits a while.
+class SignalMidWrite : public testing::TestWithParam<int> {};
+
+TEST_P(SignalMidWrite, EndsTheRunAndLeavesNothing) {
+  const int signal = GetParam();
   for (const Program& program : Programs()) {
     if (!program.wholeOutput) continue;  // written in place by design
-    for (int signal : {SIGINT, SIGTERM, SIGQUIT}) {
-      SCOPED_TRACE(program.name + ": " + strsignal(signal));
-      TempDir dir;
-      fs::create_directory(dir.path() / "out");
-      std::string input;
-      const auto args = program.prepare(dir, "out/o.bin", &input);
-      dir.Write("out/o.bin", "older");
-      const std::string bytes = dir.Read(input);
-      fs::remove(dir.path() / input);
-      mkfifo((dir.path() / input).c_str(), 0644);
-      const Files before = dir.Entries();
+    SCOPED_TRACE(program.name + ": " + strsignal(signal));
+    TempDir dir;
+    fs::create_directory(dir.path() / "out");
+    std::string input;
+    const auto args = program.prepare(dir, "out/o.bin", &input);
+    dir.Write("out/o.bin", "older");
+    const std::string bytes = dir.Read(input);
+    fs::remove(dir.path() / input);
+    mkfifo((dir.path() / input).c_str(), 0644);
+    const Files before = dir.Entries();
 
-      Surroundings surroundings;
-      surroundings.whileRunning = [&](int pid) {
-        const int fd = open((dir.path() / input).c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        const ssize_t half = static_cast<ssize_t>(bytes.size() / 2);
-        EXPECT_EQ(write(fd, bytes.data(), half), half);
-        // Until the program has read what there is and waits for more, with
-        // its temporary file there where it makes one first.
-        for (int i = 0; i < 40; ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(25));
-          if (dir.Entries().size() > before.size() + program.extra.size()) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        kill(pid, signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        close(fd);
-      };
-      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
-      EXPECT_EQ(run.signal, signal) << run.exitStatus << " " << run.err;
-      EXPECT_EQ(dir.Read("out/o.bin"), "older");
-      EXPECT_EQ(dir.Entries(), before);
-    }
+    Surroundings surroundings;
+    surroundings.whileRunning = [&](int pid) {
+      const int fd = open((dir.path() / input).c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      const ssize_t half = static_cast<ssize_t>(bytes.size() / 2);
+      EXPECT_EQ(write(fd, bytes.data(), half), half);
+      // Until the program has read what there is and waits for more, with
+      // its temporary file there where it makes one first.
+      for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (dir.Entries().size() > before.size() + program.extra.size()) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(pid, signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      close(fd);
+    };
+    const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+    EXPECT_EQ(run.signal, signal) << run.exitStatus << " " << run.err;
+    EXPECT_EQ(dir.Read("out/o.bin"), "older");
+    EXPECT_EQ(dir.Entries(), before);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputRules, SignalMidWrite,
+                         testing::Values(SIGINT, SIGTERM, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 constexpr int kNobody = 65534;
 

@@ -4,6 +4,9 @@ set(output_rules_programs instlist vgi2qfm tfi2qfm pcm2qsm celltranspose)
 if(TARGET png2cells)
   list(APPEND output_rules_programs png2cells cells2png)
 endif()
+# Each test runs every program many times: CTest starts them early (COST),
+# so a run does not end waiting on one of them.
 quavi_cli_tests(output_rules_tests PREFIX "output_rules."
   SOURCES output_rules_test.cpp
-  PROGRAMS ${output_rules_programs})
+  PROGRAMS ${output_rules_programs}
+  PROPERTIES COST 20)

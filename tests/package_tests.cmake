@@ -1,5 +1,6 @@
 # Tests of what users install: the manual pages, the Debian package and the
-# Windows zip (cmake/packaging.cmake).
+# Windows zip (cmake/packaging.cmake). The long ones have a COST, so that
+# CTest starts them first and a run does not end waiting on one of them.
 
 # Each manual page renders without a single groff warning, also the pages of
 # programs this build leaves out.
@@ -19,7 +20,7 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/configure_without_gtest_test.sh
             ${PROJECT_SOURCE_DIR} ${CMAKE_GENERATOR}
             ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
-  set_tests_properties(package.configure_without_gtest PROPERTIES LABELS package)
+  set_tests_properties(package.configure_without_gtest PROPERTIES LABELS package COST 40)
 endif()
 
 # The .deb made from this build tree, checked by lintian and run unpacked.
@@ -30,7 +31,8 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
             ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:instlist> $<TARGET_FILE:vgi2qfm>
             $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
-  set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package)
+  set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package
+    COST 60)
 endif()
 
 # The zip made from this Windows build tree, run under Wine and compared with
@@ -46,5 +48,5 @@ if(WIN32)
             $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
             "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
-    LABELS "package;windows")
+    LABELS "package;windows" COST 60)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it: made with cpack from this (MinGW) build
-# tree, unpacked into a temporary folder, checked for the layout instlist.exe
+# tree, twice, byte for byte the same (SOURCE_DATE_EPOCH), unpacked into a
+# temporary folder, checked for the layout instlist.exe
 # is run in, and its instlist.exe run under Wine in that folder on the example
 # song, with a stand-in tool\sox.exe. Every converted file, the pointer list
 # and the printed lines must be byte for byte those of a run of the Linux
@@ -28,12 +29,25 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack -G ZIP failed"; }
-zips=("$work"/package/*.zip)
-((${#zips[@]} == 1)) && [[ -f ${zips[0]} ]] || fail "cpack made no single .zip: ${zips[*]}"
-echo "package: $(basename "${zips[0]}")"
-unzip -q "${zips[0]}" -d "$work/unpacked"
+# make_zip DIR: the zip made into DIR; prints its path.
+make_zip() {
+  cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$1" >"$1.log" 2>&1 ||
+    { cat "$1.log" >&2; fail "cpack -G ZIP failed"; }
+  local zips=("$1"/*.zip)
+  ((${#zips[@]} == 1)) && [[ -f ${zips[0]} ]] || fail "cpack made no single .zip: ${zips[*]}"
+  echo "${zips[0]}"
+}
+# Zip entries hold local times: one zone for making and reading them.
+export TZ=UTC SOURCE_DATE_EPOCH=1700000000
+zip=$(make_zip "$work/package")
+sleep 2  # a time taken from the clock would differ now (zip times step by 2 s)
+cmp "$zip" "$(make_zip "$work/again")" || fail "two zips of one build differ"
+echo "package: $(basename "$zip"), reproducible"
+# Every entry has the time of SOURCE_DATE_EPOCH (zip times are even seconds).
+if unzip -Z -T "$zip" | grep -E '^[-d]' | grep -v ' 20231114\.221320 '; then
+  fail "entries whose time is not SOURCE_DATE_EPOCH's"
+fi
+unzip -q "$zip" -d "$work/unpacked"
 tops=("$work"/unpacked/*)
 ((${#tops[@]} == 1)) && [[ -d ${tops[0]} ]] || fail "the zip has no single top folder"
 top=${tops[0]}

@@ -1,6 +1,8 @@
 # Shared by scripts/test-fuzz and scripts/fuzz: the fuzz targets and how
 # they are built and started.
 
+source scripts/lib/suite.sh
+
 # Each target as its directory and name, and the inputs the suite runs.
 FUZZ_TARGETS=(
   "instlist/list_reader_fuzz:40000"
@@ -18,9 +20,9 @@ build_fuzz_targets() {
   ensure_packages "${TEST_PACKAGES[@]}" "${FUZZ_TEST_PACKAGES[@]}"
   quavi_generator
   echo "== fuzz: configure and build ($FUZZ_BUILD)"
-  cmake -S . -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  suite_configure "$FUZZ_BUILD" "-O2 -g1" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUAVI_FUZZ=ON \
-    -DBUILD_TESTING=OFF >/dev/null
+    -DBUILD_TESTING=OFF
   local entry targets=()
   for entry in "${FUZZ_TARGETS[@]}"; do
     targets+=("$(basename "${entry%%:*}")")

@@ -79,11 +79,12 @@ timed() {
     $((SECONDS - start)) $(((after - before + 50) / $(getconf CLK_TCK)))
 }
 
-# The processor ticks (user + system) of the script's finished children
-# (cutime and cstime: fields 16 and 17 of /proc/PID/stat, counted from 1).
+# The processor ticks (user + system) of the finished children of this shell
+# or subshell (cutime and cstime: fields 16 and 17 of /proc/PID/stat,
+# counted from 1).
 quavi_cpu_ticks() {
   local stat fields
-  stat=$(</proc/$$/stat)
+  stat=$(</proc/$BASHPID/stat)
   read -ra fields <<<"${stat##*) }"
   echo $((fields[13] + fields[14]))  # the name (field 2) is cut off
 }

@@ -1,0 +1,41 @@
+# Shared by scripts/test, scripts/test-windows and scripts/test-fuzz: how a
+# test suite configures its build tree.
+#
+# The suites build in RelWithDebInfo with the build type's flags replaced:
+#   - line tables only (-g1): enough for sanitizer reports and backtraces,
+#     and a third cheaper to compile than full debug information; the
+#     Windows build, whose programs no debugger reads under Wine, goes
+#     without (-g0).
+# (The test executables are unity builds in every build tree, see
+# cmake/tests.cmake.)
+# Release builds of what users install (scripts/package, scripts/demo) keep
+# their own flags.
+
+# suite_configure BUILD_DIR OPTIMISATION [cmake arguments...]
+# OPTIMISATION is the build type's -O and -g flags, such as "-O2 -g1".
+suite_configure() {
+  local dir=$1 flags="$2 -DNDEBUG"
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
+    "$@" >/dev/null
+}
+
+# The native suite's build tree and flags, which scripts/test-windows reuses
+# for the Linux programs its zip test compares with (configured alike, so
+# the tree is not rebuilt).
+NATIVE_SUITE_BUILD=build/test
+NATIVE_SUITE_FLAGS="-O2 -g1"
+
+# suite_phases [--build | --run]: sets SUITE_BUILD and SUITE_RUN, 1 or 0,
+# from a suite script's one optional argument (none: both).
+suite_phases() {
+  SUITE_BUILD=1 SUITE_RUN=1
+  case ${1:-} in
+    "") ;;
+    --build) SUITE_RUN=0 ;;
+    --run) SUITE_BUILD=0 ;;
+    *) echo "usage: $0 [--build | --run]" >&2; exit 2 ;;
+  esac
+}
