@@ -70,21 +70,21 @@ quavi_generator() {
 # wall-clock time and the processor time (user + system) it and its
 # children used, so the suites' stages can be compared on a busy machine.
 timed() {
-  local name=$1 start=$SECONDS before after
+  local name=$1 start=$SECONDS before after shell=$BASHPID
   shift
-  before=$(quavi_cpu_ticks)
+  before=$(quavi_cpu_ticks "$shell")
   "$@"
-  after=$(quavi_cpu_ticks)
+  after=$(quavi_cpu_ticks "$shell")
   printf '== time: %s: %d s wall, %d s processor\n' "$name" \
     $((SECONDS - start)) $(((after - before + 50) / $(getconf CLK_TCK)))
 }
 
-# The processor ticks (user + system) of the finished children of this shell
-# or subshell (cutime and cstime: fields 16 and 17 of /proc/PID/stat,
-# counted from 1).
+# quavi_cpu_ticks PID: the processor ticks (user + system) of the finished
+# children of the shell PID (cutime and cstime: fields 16 and 17 of
+# /proc/PID/stat, counted from 1). A subshell's own PID is $BASHPID.
 quavi_cpu_ticks() {
   local stat fields
-  stat=$(</proc/$BASHPID/stat)
+  stat=$(</proc/$1/stat)
   read -ra fields <<<"${stat##*) }"
   echo $((fields[13] + fields[14]))  # the name (field 2) is cut off
 }
