@@ -22,6 +22,7 @@ if(BUILD_TESTING)
       set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
       set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
       add_subdirectory(${QUAVI_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
+      set(quavi_gtest_from_source ON)
     endif()
   endif()
   if(TARGET GTest::gtest_main)
@@ -45,6 +46,14 @@ set(QUAVI_TEST_CXX_FLAGS -Og CACHE STRING
 # halves the tests' compile time. The libraries and programs they test are
 # compiled file by file, as they ship.
 option(QUAVI_UNITY_TESTS "Compile each test executable as a unity build" ON)
+
+# GoogleTest built from its sources gets the same light optimisation: its
+# one big file is the longest compile of a build without an installed one.
+if(quavi_gtest_from_source)
+  foreach(target gtest gtest_main)
+    target_compile_options(${target} PRIVATE ${QUAVI_TEST_CXX_FLAGS})
+  endforeach()
+endif()
 
 # Every test executable reuses the precompiled GoogleTest header of
 # test_temp_dir (tests/support), which all of them link.

@@ -20,7 +20,7 @@ build_fuzz_targets() {
   ensure_packages "${TEST_PACKAGES[@]}" "${FUZZ_TEST_PACKAGES[@]}"
   quavi_generator
   echo "== fuzz: configure and build ($FUZZ_BUILD)"
-  suite_configure "$FUZZ_BUILD" "-O2 -g1" \
+  suite_configure "$FUZZ_BUILD" "-O1 -g1" "$SUITE_UNITY_BUILD" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUAVI_FUZZ=ON \
     -DBUILD_TESTING=OFF
   local entry targets=()

@@ -5,9 +5,13 @@
 #   - line tables only (-g1): enough for sanitizer reports and backtraces,
 #     and a third cheaper to compile than full debug information; the
 #     Windows build, whose programs no debugger reads under Wine, goes
-#     without (-g0).
-# (The test executables are unity builds in every build tree, see
-# cmake/tests.cmake.)
+#     without (-g0);
+#   - the sanitizer, fuzz and Windows trees are unity builds
+#     (SUITE_UNITY_BUILD): each target's sources compiled as one or two
+#     files, so the headers are read once per target, not once per file.
+#     The native tree is built file by file, as the packages are, so that it
+#     shows every file compiles on its own. (The test executables are unity
+#     builds in every tree, see cmake/tests.cmake.)
 # Release builds of what users install (scripts/package, scripts/demo) keep
 # their own flags.
 
@@ -27,6 +31,7 @@ suite_configure() {
 # the tree is not rebuilt).
 NATIVE_SUITE_BUILD=build/test
 NATIVE_SUITE_FLAGS="-O2 -g1"
+SUITE_UNITY_BUILD=-DCMAKE_UNITY_BUILD=ON
 
 # suite_phases [--build | --run]: sets SUITE_BUILD and SUITE_RUN, 1 or 0,
 # from a suite script's one optional argument (none: both).
