@@ -11,8 +11,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# No installed GoogleTest, and no sources where they are looked for.
-cmake -S "$source" -B "$work/build" -G "$generator" \
+# No installed GoogleTest, and no sources where they are looked for. (A
+# unity build, as what is checked here is the configuration, and it builds
+# in a third of the time.)
+cmake -S "$source" -B "$work/build" -G "$generator" -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DQUAVI_GTEST_SOURCE="$work/none" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }
