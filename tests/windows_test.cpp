@@ -340,7 +340,8 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
                              nullptr, directory.c_str(), &startup, &process));
   CloseHandle(process.hThread);
   CloseHandle(output);
-  for (int i = 0; i < 200 && !dir.Exists("started-pcm2qsm"); ++i) {
+  // Wine may take many seconds to start a program on a busy machine.
+  for (int i = 0; i < 1200 && !dir.Exists("started-pcm2qsm"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   Strings partFiles;
@@ -350,7 +351,7 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
   EXPECT_TRUE(dir.Exists("started-pcm2qsm"));
   EXPECT_EQ(partFiles.size(), 1u) << "the pointer list's temporary file";
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
-  const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
   fs::remove(dir.path() / "wait-pcm2qsm");
   if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
   WaitForSingleObject(process.hProcess, INFINITE);
