@@ -93,6 +93,35 @@ int ExitStatus(DWORD code) {
   return (code & 0xF0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
 }
 
+// Starts `programPath` with `args` in `dir` as `startup` and `flags` say,
+// handing on the inheritable handles when `inherit`, and waits for it to
+// end; returns its exit code. The program is named explicitly, so nothing
+// is searched for.
+DWORD StartProcessAndWait(const std::string& programPath,
+                          const std::vector<std::string>& args,
+                          const fs::path& dir, bool inherit, DWORD flags,
+                          STARTUPINFOA& startup) {
+  std::string commandLine = QuoteArgument(programPath);
+  for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  const std::string directory = dir.string();
+  PROCESS_INFORMATION process;
+  std::memset(&process, 0, sizeof process);
+  if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
+                      inherit ? TRUE : FALSE, flags, nullptr, directory.c_str(),
+                      &startup, &process)) {
+    throw std::runtime_error("cannot start " + programPath + ": " +
+                             ErrorText(GetLastError()));
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
 }  // namespace
 
 int StartAndWait(const fs::path& dir, const std::string& program,
@@ -100,12 +129,6 @@ int StartAndWait(const fs::path& dir, const std::string& program,
                  const fs::path& outPath, const fs::path& errPath) {
 
   const std::string programPath = WindowsPath(program);
-  std::string commandLine = QuoteArgument(programPath);
-  for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  const std::string directory = dir.string();
-
   DWORD code = 0;
   {
     InheritedFile in(inPath, false);
@@ -120,54 +143,23 @@ int StartAndWait(const fs::path& dir, const std::string& program,
     startup.hStdInput = in.get();
     startup.hStdOutput = out.get();
     startup.hStdError = err ? err->get() : out.get();
-    PROCESS_INFORMATION process;
-    std::memset(&process, 0, sizeof process);
-    // The program is named explicitly, so nothing is searched for.
     // CREATE_NO_WINDOW: the program gets no console window of its own.
-    if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
-                        TRUE, CREATE_NO_WINDOW, nullptr, directory.c_str(),
-                        &startup, &process)) {
-      throw std::runtime_error("cannot start " + programPath + ": " +
-                               ErrorText(GetLastError()));
-    }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
+    code = StartProcessAndWait(programPath, args, dir, true, CREATE_NO_WINDOW,
+                               startup);
   }
-
   return ExitStatus(code);
 }
 
 int StartDetachedAndWait(const fs::path& dir, const std::string& program,
                          const std::vector<std::string>& args) {
-  const std::string programPath = WindowsPath(program);
-  std::string commandLine = QuoteArgument(programPath);
-  for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  const std::string directory = dir.string();
-
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   // No handle at all: the standard handles are null, and nothing is
   // inherited.
   startup.dwFlags = STARTF_USESTDHANDLES;
-  PROCESS_INFORMATION process;
-  std::memset(&process, 0, sizeof process);
-  if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
-                      FALSE, DETACHED_PROCESS, nullptr, directory.c_str(),
-                      &startup, &process)) {
-    throw std::runtime_error("cannot start " + programPath + ": " +
-                             ErrorText(GetLastError()));
-  }
-  CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  return ExitStatus(code);
+  return ExitStatus(StartProcessAndWait(WindowsPath(program), args, dir, false,
+                                        DETACHED_PROCESS, startup));
 }
 
 }  // namespace testing_support
