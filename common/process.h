@@ -4,7 +4,7 @@
 #pragma once
 
 #ifndef _WIN32
-#include <signal.h>
+#include <spawn.h>
 #endif
 
 #include <string>
@@ -47,12 +47,13 @@ void UnguardTempFile(int slot);
 // PrepareProcess changed it): what a started program should inherit.
 bool IgnoredAtStart(int signal);
 
-// The signals a program started from this one gets at their defaults (for
-// posix_spawnattr_setsigdefault): SIGPIPE and SIGCHLD whatever they were,
-// and the ones PrepareProcess ignores for this program unless they were
-// ignored at start already. Caught signals are at their defaults after exec
-// anyway; every other setting is handed on as it was found.
-void SignalsToDefaultInStartedPrograms(sigset_t* signals);
+// Sets in `attributes` the signal settings a program started from this one
+// gets: SIGPIPE and SIGCHLD at their defaults whatever they were, the ones
+// PrepareProcess ignores for this program at their defaults unless they
+// were ignored at start already, and nothing blocked. Caught signals are at
+// their defaults after exec anyway; every other setting is handed on as it
+// was found.
+void SetSignalsOfStartedProgram(posix_spawnattr_t* attributes);
 #endif
 
 // The platform's part (process_posix.cpp, process_win32.cpp) and what it

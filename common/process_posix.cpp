@@ -108,13 +108,21 @@ bool IgnoredAtStart(int signal) {
   return sigismember(&ignoredAtStart, signal) == 1;
 }
 
-void SignalsToDefaultInStartedPrograms(sigset_t* signals) {
-  sigemptyset(signals);
-  sigaddset(signals, SIGPIPE);
-  sigaddset(signals, SIGCHLD);
+void SetSignalsOfStartedProgram(posix_spawnattr_t* attributes) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGCHLD);
   for (int signal : kIgnoredSignals) {
-    if (!IgnoredAtStart(signal)) sigaddset(signals, signal);
+    if (!IgnoredAtStart(signal)) sigaddset(&signals, signal);
   }
+  posix_spawnattr_setsigdefault(attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(attributes, &signals);
+  short flags = 0;
+  posix_spawnattr_getflags(attributes, &flags);
+  posix_spawnattr_setflags(attributes,
+                           flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 }
 
 }  // namespace common

@@ -1,7 +1,6 @@
 // POSIX side of starting a converter: posix_spawn and waitpid. Paths in the
 // command line become '/' here.
 #include <errno.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -35,18 +34,11 @@ RunResult RunProgram(const std::string& commandLine) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  // The program starts with the signal settings instlist was started with
-  // (common::SignalsToDefaultInStartedPrograms says which go back to their
-  // defaults), and nothing blocked.
+  // The program starts with the signal settings instlist was started with,
+  // but for the ones the shared start-up rules put back.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  common::SignalsToDefaultInStartedPrograms(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  common::SetSignalsOfStartedProgram(&attributes);
 
   pid_t pid;
   // posix_spawn, not posix_spawnp: the program is a path relative to the
