@@ -49,17 +49,12 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 // writing (tried again for about a second), is said to be so.
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
   HANDLE h = INVALID_HANDLE_VALUE;
-  for (int tries = 1;; ++tries) {
+  const auto open = [&] {
     h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
-    const DWORD code = GetLastError();
-    if (!common::InUseByAnother(path.c_str(), code) ||
-        !common::WaitWhileInUse(tries)) {
-      *why = common::FailureText(path.c_str(), code);
-      return false;
-    }
-  }
+    return h != INVALID_HANDLE_VALUE;
+  };
+  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
   file->handle = reinterpret_cast<std::intptr_t>(h);
   file->sequential = GetFileType(h) != FILE_TYPE_DISK;
   return true;

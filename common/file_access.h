@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace common {
@@ -22,16 +23,13 @@ BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags);
 BOOL DeleteFileAnyLength(const char* path);
 DWORD FileAttributesAnyLength(const char* path);
 
-// True when an operation on `path` failed with `code` because another
-// program holds the file open (an editor, a virus scanner, an indexer):
-// a sharing or lock violation, or a refused access where opening the file
-// for deletion meets a sharing violation.
-bool InUseByAnother(const char* path, DWORD code);
-
-// Waits a moment before another try of an operation on a file in use;
-// false, without waiting, once `triesSoFar` reach the bound (about one
-// second in all: such programs hold a new file only briefly).
-bool WaitWhileInUse(int triesSoFar);
+// Runs `attempt` (an operation on `path` that sets the last error when it
+// fails) until it succeeds, trying again for about a second while another
+// program holds the file open (an editor, a virus scanner or an indexer
+// holds a new file only briefly). False once it has failed for good, with
+// FailureText's reason in `why`.
+bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,
+                     std::string* why);
 
 // Why an operation on `path` failed with `code`, for the end of a message:
 // "is a directory", "is in use by another program ...", or the system's

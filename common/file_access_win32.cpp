@@ -39,6 +39,36 @@ bool ExtendedForm(const char* path, Buffers* b) {
   return true;
 }
 
+// True when an operation on `path` failed with `code` because another
+// program holds the file open: a sharing or lock violation, or a refused
+// access where opening the file for deletion meets a sharing violation.
+bool InUseByAnother(const char* path, DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+    return true;
+  }
+  if (code != ERROR_ACCESS_DENIED) return false;
+  // Replacing a file that another program holds open without sharing its
+  // deletion is refused as an access, not as a sharing violation.
+  HANDLE h = CreateFileAnyLength(
+      path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Waits a moment before another try of an operation on a file in use;
+// false, without waiting, once `triesSoFar` reach the bound.
+bool WaitWhileInUse(int triesSoFar) {
+  constexpr int kTries = 10;
+  constexpr DWORD kWaitMs = 100;
+  if (triesSoFar >= kTries) return false;
+  Sleep(kWaitMs);
+  return true;
+}
+
 }  // namespace
 
 HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
@@ -74,31 +104,6 @@ DWORD FileAttributesAnyLength(const char* path) {
   return GetFileAttributesA(path);
 }
 
-bool InUseByAnother(const char* path, DWORD code) {
-  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
-    return true;
-  }
-  if (code != ERROR_ACCESS_DENIED) return false;
-  // Replacing a file that another program holds open without sharing its
-  // deletion is refused as an access, not as a sharing violation.
-  HANDLE h = CreateFileAnyLength(
-      path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  if (h != INVALID_HANDLE_VALUE) {
-    CloseHandle(h);
-    return false;
-  }
-  return GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-bool WaitWhileInUse(int triesSoFar) {
-  constexpr int kTries = 10;
-  constexpr DWORD kWaitMs = 100;
-  if (triesSoFar >= kTries) return false;
-  Sleep(kWaitMs);
-  return true;
-}
-
 std::string FailureText(const char* path, DWORD code) {
   const DWORD attributes = FileAttributesAnyLength(path);
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -109,6 +114,18 @@ std::string FailureText(const char* path, DWORD code) {
     return "is in use by another program (close it there, then run again)";
   }
   return WindowsErrorText(code);
+}
+
+bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,
+                     std::string* why) {
+  for (int tries = 1;; ++tries) {
+    if (attempt()) return true;
+    const DWORD code = GetLastError();
+    if (!InUseByAnother(path, code) || !WaitWhileInUse(tries)) {
+      *why = FailureText(path, code);
+      return false;
+    }
+  }
 }
 
 }  // namespace common

@@ -132,16 +132,16 @@ bool OutputFile::CloseHandle(std::string* why) {
 }
 
 bool OutputFile::MoveIntoPlace(std::string* why) {
-  for (int tries = 1;; ++tries) {
-    if (MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
-                          MOVEFILE_REPLACE_EXISTING) != 0) {
-      break;
-    }
-    const DWORD code = GetLastError();
-    if (!InUseByAnother(target_.c_str(), code) || !WaitWhileInUse(tries)) {
-      *why = "cannot replace: " + FailureText(target_.c_str(), code);
-      return false;
-    }
+  const bool moved = RetryWhileInUse(
+      target_.c_str(),
+      [&] {
+        return MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING) != 0;
+      },
+      why);
+  if (!moved) {
+    *why = "cannot replace: " + *why;
+    return false;
   }
   UnguardTempFile(guard_);
   guard_ = -1;
