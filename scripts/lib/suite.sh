@@ -12,6 +12,8 @@
 #     The native tree is built file by file, as the packages are, so that it
 #     shows every file compiles on its own. (The test executables are unity
 #     builds in every tree, see cmake/tests.cmake.)
+# A compiler warning fails a suite's build: the code stays clean under
+# -Wall -Wextra with every compiler the suites use (g++, clang, MinGW g++).
 # Release builds of what users install (scripts/package, scripts/demo) keep
 # their own flags.
 
@@ -21,6 +23,7 @@ suite_configure() {
   local dir=$1 flags="$2 -DNDEBUG"
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
     "$@" >/dev/null
