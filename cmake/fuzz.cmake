@@ -1,15 +1,16 @@
 # libFuzzer targets (QUAVI_FUZZ). They need clang: the whole build is then
-# compiled with coverage instrumentation and the sanitizers, and each target
-# links libFuzzer's driver. With another compiler the targets are skipped.
+# compiled with coverage instrumentation and the sanitizers (the top-level
+# CMakeLists.txt adds those), and each target links libFuzzer's driver. The
+# rest of the build, tests included, works as in any sanitizer build: the
+# suite builds its sanitizer tests and the fuzz targets in one tree. With
+# another compiler the targets are skipped.
 option(QUAVI_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 set(QUAVI_FUZZ_TARGETS OFF)
 if(QUAVI_FUZZ)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(QUAVI_FUZZ_TARGETS ON)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                        -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link)
   else()
     message(STATUS "QUAVI_FUZZ: the fuzz targets need clang with libFuzzer, "
                    "the compiler is ${CMAKE_CXX_COMPILER_ID}; skipping them "

@@ -9,7 +9,7 @@
 option(QUAVI_HARDENING "Build with Debian's hardening flags (Linux)" ON)
 
 if(QUAVI_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
-   AND NOT QUAVI_SANITIZE AND NOT QUAVI_FUZZ)
+   AND NOT QUAVI_INSTRUMENTED)
   find_program(QUAVI_DPKG_BUILDFLAGS dpkg-buildflags)
   mark_as_advanced(QUAVI_DPKG_BUILDFLAGS)
   if(QUAVI_DPKG_BUILDFLAGS)

@@ -34,10 +34,11 @@ if(BUILD_TESTING)
   endif()
 endif()
 
-# The tests' own sources are compiled lightly optimised: they are most of the
-# suite's compile time, and the libraries and programs they test keep the
-# build type's flags.
-set(QUAVI_TEST_CXX_FLAGS -Og CACHE STRING
+# The tests' own sources are compiled unoptimised: they are most of the
+# suite's compile time, their speed hardly counts beside the programs they
+# start, and the libraries and programs they test keep the build type's
+# flags.
+set(QUAVI_TEST_CXX_FLAGS -O0 CACHE STRING
   "Compiler flags of the tests' own sources (not of the code they test)")
 
 # Test executables are unity builds: the sources of each are compiled as one
@@ -47,8 +48,8 @@ set(QUAVI_TEST_CXX_FLAGS -Og CACHE STRING
 # compiled file by file, as they ship.
 option(QUAVI_UNITY_TESTS "Compile each test executable as a unity build" ON)
 
-# GoogleTest built from its sources gets the same light optimisation: its
-# one big file is the longest compile of a build without an installed one.
+# GoogleTest built from its sources gets the same flags: its one big file is
+# the longest compile of a build without an installed one.
 if(quavi_gtest_from_source)
   foreach(target gtest gtest_main)
     target_compile_options(${target} PRIVATE ${QUAVI_TEST_CXX_FLAGS})

@@ -119,7 +119,7 @@ TEST(Process, EverySlotHoldsAFileAndAFullRegistryGuardsNoMore) {
 // Running out of memory is one line and exit status 1, with the guarded
 // files removed, never an uncaught std::bad_alloc.
 TEST(ProcessDeathTest, OutOfMemoryIsOneLineAndExitStatus1) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUAVI_SANITIZED)
   GTEST_SKIP() << "the address sanitizer's allocator ends the run itself";
 #else
   TempDir dir;

@@ -161,7 +161,7 @@ TEST(FmInstrument, ValueOutOfRangeNamesOffsetFieldAndRange) {
 TEST(FmInstrument, FirstBadFieldInFileOrderIsReported) {
   std::string bytes = Tfi();
   bytes[40] = 16;  // operator 3 sustain level
-  bytes[4] = 200;  // operator 0 total level
+  bytes[4] = static_cast<char>(200);  // operator 0 total level
   EXPECT_EQ(Refusal(bytes, SourceFormat::kTfi),
             "byte 4 (operator 0 total level) is 200, allowed 0-127");
 }

@@ -15,7 +15,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The project configures and builds on a machine without GoogleTest.
-if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
+if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME package.configure_without_gtest
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/configure_without_gtest_test.sh
             ${PROJECT_SOURCE_DIR} ${CMAKE_GENERATOR}
@@ -25,7 +25,7 @@ endif()
 
 # The .deb made from this build tree, checked by lintian and run unpacked.
 # Not in the sanitizer build: its programs are not what a package ships.
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_SANITIZE)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME package.deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_deb_test.sh
             ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples

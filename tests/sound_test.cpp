@@ -355,7 +355,7 @@ TEST(Converters, SamplesFromAPipeAreConverted) {
 // A pipe input much larger than the address space pcm2qsm may take is
 // converted: the samples are never held whole.
 TEST(Converters, PipeInputLargerThanTheMemoryLimitIsConverted) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUAVI_SANITIZED
   GTEST_SKIP() << "the sanitizers' reserved address space exceeds any limit";
 #endif
   constexpr std::uint64_t kSamples = 96 * 1024 * 1024 + 1;

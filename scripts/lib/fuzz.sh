@@ -12,17 +12,16 @@ FUZZ_TARGETS=(
   "sound/sample_fuzz:4000"
   "celltranspose/transpose_stream_fuzz:25000"
 )
-FUZZ_BUILD=build/fuzz
+# The targets are built in the sanitizer suite's tree (scripts/lib/suite.sh).
+FUZZ_BUILD=$SANITIZER_SUITE_BUILD
 
 # Builds every target with clang into $FUZZ_BUILD, and only the targets:
-# the programs, unit tests and benchmarks are the other suites'.
+# scripts/test builds the rest of that tree for its sanitizer tests.
 build_fuzz_targets() {
   ensure_packages "${TEST_PACKAGES[@]}" "${FUZZ_TEST_PACKAGES[@]}"
   quavi_generator
   echo "== fuzz: configure and build ($FUZZ_BUILD)"
-  suite_configure "$FUZZ_BUILD" "-O1 -g1" "$SUITE_UNITY_BUILD" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUAVI_FUZZ=ON \
-    -DBUILD_TESTING=OFF
+  configure_sanitizer_tree
   local entry targets=()
   for entry in "${FUZZ_TARGETS[@]}"; do
     targets+=("$(basename "${entry%%:*}")")
