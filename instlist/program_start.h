@@ -15,9 +15,9 @@ struct RunResult {
 
 // Starts the program that `commandLine` names and waits for it, without a
 // command interpreter. The command line follows the Windows C runtime's
-// argument rules (see command_line.h), with CodePageLeadBytes(). The program
-// gets the signal settings instlist was started with, except SIGPIPE and
-// SIGCHLD at their defaults, and no blocked signals.
+// argument rules (see command_line.h), with CodePageLeadBytes(). On POSIX
+// the program gets the signal settings that common::SetSignalsOfStartedProgram
+// (common/process.h) gives every started program.
 RunResult RunProgram(const std::string& commandLine);
 
 }  // namespace platform

@@ -34,8 +34,7 @@ RunResult RunProgram(const std::string& commandLine) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  // The program starts with the signal settings instlist was started with,
-  // but for the ones the shared start-up rules put back.
+  // The signal settings are the shared rule for started programs.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   common::SetSignalsOfStartedProgram(&attributes);
