@@ -1,17 +1,13 @@
 #include "conversion.h"
 
 #include <initializer_list>
-#include <utility>
+#include <string_view>
 
-#include "command_line.h"
 #include "code_page.h"
-#include "console.h"
 #include "device_name.h"
-#include "file_stamp.h"
-#include "files.h"
-#include "program_start.h"
+#include "kinds.h"
 #include "output_check.h"
-#include "scratch_lock.h"
+#include "pointer_list.h"
 
 namespace conversion {
 
@@ -22,12 +18,6 @@ const char kScratchFile[] = "tmp.raw";
 // in the same current directory wait (see scratch_lock.h).
 const char kScratchLockFile[] = "tmp.raw.lock";
 
-// The programs the kinds start.
-constexpr std::string_view kSox = "tool\\sox";
-constexpr std::string_view kPcm2qsm = "tool\\pcm2qsm";
-constexpr std::string_view kVgi2qfm = "tool\\vgi2qfm";
-constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
-
 // The lead bytes of the code page in which started programs read their
 // command lines, looked up once.
 const command_line::LeadBytes& CodePage() {
@@ -36,20 +26,14 @@ const command_line::LeadBytes& CodePage() {
   return leadBytes;
 }
 
-// The line being handled, for its work and its failure reports.
-struct LineJob {
-  RunState* state;
-  const std::string& line;
-  const list_fields::LineFields& fields;
-  pointer_list::PointerListFile* pointerList;
-
-  void Report(const std::string& what, const std::string& why) const {
-    ReportFailure(state,
-                  "list line " + std::to_string(state->lineIndex + 1) + " (" +
-                      fields.kind + "): " + what,
-                  why);
-  }
-};
+// Reports a failure of the line, named by its number and kind.
+void Report(const LineJob& job, const std::string& what,
+            const std::string& why) {
+  job.state->failed = true;
+  job.io->Report("list line " + std::to_string(job.state->lineIndex + 1) +
+                     " (" + job.fields.kind + "): " + what,
+                 why);
+}
 
 std::string InDir(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
@@ -85,7 +69,7 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
       fault = value.text + " " + device.what;
     }
     if (!fault.empty()) {
-      job.Report(nothingDone, std::string("the ") + value.role + " " + fault);
+      Report(job, nothingDone, std::string("the ") + value.role + " " + fault);
       return false;
     }
   }
@@ -104,40 +88,40 @@ std::string FillSlots(const LineJob& job, const std::string& producedName) {
 }
 
 // Prints `commandLine`; when `start`, starts it and waits for it, and
-// reports a program that does not start, fails, or leaves no file at
+// reports a `program` that does not start, fails, or leaves no file at
 // `mustLeave`: none there, or the one that was there before, unwritten
 // (see output_check.h).
-void RunCommand(const LineJob& job, const std::string& commandLine,
-                const std::string& mustLeave, bool start) {
-  platform::WriteConsoleLine(commandLine);
+void RunCommand(const LineJob& job, std::string_view programName,
+                const std::string& commandLine, const std::string& mustLeave,
+                bool start) {
+  LineIo& io = *job.io;
+  io.Print(commandLine);
   if (!start) return;
-  platform::FlushConsole();
-  const output_check::Watch watch = output_check::WatchOutput(mustLeave);
-  const platform::RunResult result = platform::RunProgram(commandLine);
-  const output_check::Verdict verdict =
-      output_check::Judge(watch, platform::StampFile(mustLeave));
-  if (verdict.restoreTime) output_check::RestoreTime(mustLeave, watch.original);
-  const std::vector<std::string> args =
-      command_line::Split(commandLine, CodePage());
-  const std::string program = args.empty() ? commandLine : args[0];
+  const output_check::Watch watch = output_check::WatchOutput(&io, mustLeave);
+  const platform::RunResult result = io.Run(commandLine);
+  const platform::FileStamp after = io.Stamp(mustLeave);
+  const output_check::Verdict verdict = output_check::Judge(watch, after);
+  if (verdict.restoreTime) {
+    output_check::RestoreTime(&io, mustLeave, watch.original);
+  }
+  const std::string program(programName);
   if (!result.started) {
-    job.Report("cannot start " + program, result.why);
+    Report(job, "cannot start " + program, result.why);
   } else if (!result.exited) {
-    job.Report(program + " did not finish", result.why);
+    Report(job, program + " did not finish", result.why);
   } else if (result.exitCode != 0) {
-    job.Report(program + " failed",
-               "exit status " + std::to_string(result.exitCode));
-  } else if (!platform::FileExists(mustLeave)) {
-    job.Report(program + " left no output", mustLeave + " is missing");
+    Report(job, program + " failed",
+           "exit status " + std::to_string(result.exitCode));
+  } else if (!after.exists) {
+    Report(job, program + " left no output", mustLeave + " is missing");
   } else if (!verdict.written) {
-    job.Report(program + " left no output", mustLeave + " was not written");
+    Report(job, program + " left no output", mustLeave + " was not written");
   }
 }
 
-// The last step of every converted or copied line.
-void WriteEntryLine(const LineJob& job) {
-  job.pointerList->WriteLine(
-      pointer_list::EntryLine(job.fields.label, job.state->lineIndex));
+// The entry line of every converted or copied line.
+std::string EntryLine(const LineJob& job) {
+  return pointer_list::EntryLine(job.fields.label, job.state->lineIndex);
 }
 
 // The fourth field decides whether the rate goes to the sample converter:
@@ -151,20 +135,22 @@ std::string RateTail(const std::string& rate, const std::string& variant,
   return tail;
 }
 
-void ConvertFm(const LineJob& job, std::string_view programName) {
-  const std::string program(programName);
+void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
+  const std::string program(work.programs[0]);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath =
       FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
   const bool start = CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath}});
-  RunCommand(job, FmCommandLine(program, sourcePath, outputPath, CodePage()),
+  RunCommand(job, program,
+             FmCommandLine(program, sourcePath, outputPath, CodePage()),
              outputPath, start);
-  WriteEntryLine(job);
 }
 
-void ConvertWav(const LineJob& job) {
+void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
+  const std::string sox(work.programs[0]);
+  const std::string pcm2qsm(work.programs[1]);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
@@ -177,27 +163,27 @@ void ConvertWav(const LineJob& job) {
                         {"output path", outputPath}});
   std::string why;
   // Without the lock the pair still runs, as it would alone.
-  platform::ScratchLock lock;
-  if (start && !platform::LockScratch(kScratchLockFile, &lock, &why)) {
-    job.Report(std::string("cannot lock ") + kScratchLockFile, why);
+  if (start && !job.io->Lock(kScratchLockFile, &why)) {
+    Report(job, std::string("cannot lock ") + kScratchLockFile, why);
   }
   // A tmp.raw that stays (read-only, or held open by another program) would
   // hand pcm2qsm an earlier line's samples whenever sox fails: neither runs.
-  if (start && !platform::DeleteFileIfPresent(kScratchFile, &why)) {
-    job.Report(std::string("cannot delete ") + kScratchFile + ", nothing started",
-               why);
+  if (start && !job.io->Delete(kScratchFile, &why)) {
+    Report(job, std::string("cannot delete ") + kScratchFile + ", nothing started",
+           why);
     start = false;
   }
-  RunCommand(job, SoxCommandLine(sourcePath, rate, CodePage()), kScratchFile,
-             start);
-  RunCommand(job,
-             PcmCommandLine(kScratchFile, outputPath, rate, variant, CodePage()),
+  RunCommand(job, sox, SoxCommandLine(sox, sourcePath, rate, CodePage()),
+             kScratchFile, start);
+  RunCommand(job, pcm2qsm,
+             PcmCommandLine(pcm2qsm, kScratchFile, outputPath, rate, variant,
+                            CodePage()),
              outputPath, start);
-  platform::UnlockScratch(&lock);
-  WriteEntryLine(job);
+  job.io->Unlock();
 }
 
-void ConvertPcm(const LineJob& job) {
+void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
+  const std::string program(work.programs[0]);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
@@ -208,27 +194,25 @@ void ConvertPcm(const LineJob& job) {
                              {{"source path", sourcePath},
                               {"output path", outputPath},
                               {"rate", passedRate, false}});
-  RunCommand(job,
-             PcmCommandLine(command_line::Quoted(sourcePath, CodePage()),
+  RunCommand(job, program,
+             PcmCommandLine(program, command_line::Quoted(sourcePath, CodePage()),
                             outputPath, rate, variant, CodePage()),
              outputPath, start);
-  WriteEntryLine(job);
 }
 
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
-void CopyReadyMade(const LineJob& job, const std::string& consoleLine) {
+void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string target = FillSlots(job, job.fields.sourceName);
   std::string why;
   if (CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
-      !platform::CopyFileOver(sourcePath, target, &why)) {
-    job.Report("cannot copy " + sourcePath + " to " + target, why);
+      !job.io->Copy(sourcePath, target, &why)) {
+    Report(job, "cannot copy " + sourcePath + " to " + target, why);
   }
-  platform::WriteConsoleLine(consoleLine);
-  WriteEntryLine(job);
+  job.io->Print(std::string(work.copyText) +
+                (work.copyShowsOutput ? InQuotes(target) : sourcePath));
 }
-
 
 }  // namespace
 
@@ -240,80 +224,49 @@ std::string FmCommandLine(const std::string& program,
          command_line::Quoted(outputPath, leadBytes);
 }
 
-std::string SoxCommandLine(const std::string& sourcePath,
+std::string SoxCommandLine(const std::string& program,
+                           const std::string& sourcePath,
                            const std::string& rate,
                            const command_line::LeadBytes& leadBytes) {
-  return std::string(kSox) + " " + command_line::Quoted(sourcePath, leadBytes) +
-         " -G -e unsigned -b 8 tmp.raw channels 1 rate -v " +
+  return program + " " + command_line::Quoted(sourcePath, leadBytes) +
+         " -G -e unsigned -b 8 " + kScratchFile + " channels 1 rate -v " +
          command_line::Bare(rate, leadBytes);
 }
 
-std::string PcmCommandLine(const std::string& inputArgument,
+std::string PcmCommandLine(const std::string& program,
+                           const std::string& inputArgument,
                            const std::string& outputPath,
                            const std::string& rate,
                            const std::string& variant,
                            const command_line::LeadBytes& leadBytes) {
-  return std::string(kPcm2qsm) + " " + inputArgument + " " +
+  return program + " " + inputArgument + " " +
          command_line::Quoted(outputPath, leadBytes) +
          RateTail(rate, variant, leadBytes);
 }
 
-const KindWork& WorkOfKind(std::string_view kind) {
-  // The kind words in the order they are compared; at most one is equal.
-  static const std::pair<std::string_view, KindWork> kKinds[] = {
-      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}}},
-      {"nul", {Branch::kEmptyEntry, false, {}}},
-      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}}},
-      {"qsm", {Branch::kCopy, true, {}}},
-      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}}},
-      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}}},
-      {"qps", {Branch::kCopy, true, {}}},
-      {"qfm", {Branch::kCopy, true, {}}},
-  };
-  static const KindWork kNothing;
-  for (const auto& [word, work] : kKinds) {
-    if (word == kind) return work;
-  }
-  return kNothing;
-}
-
-bool IsKnownKind(std::string_view kind) {
-  return WorkOfKind(kind).branch != Branch::kNone;
-}
-
-void ConvertLine(RunState* state, const std::string& line,
-                 const list_fields::LineFields& fields,
-                 pointer_list::PointerListFile* pointerList) {
-  const LineJob job{state, line, fields, pointerList};
-  const KindWork& work = WorkOfKind(fields.kind);
+std::string ConvertLine(const LineJob& job) {
+  const kinds::KindWork& work = kinds::WorkOfKind(job.fields.kind);
   switch (work.branch) {
-    case Branch::kConvertFm:
-      ConvertFm(job, work.programs[0]);
+    case kinds::Branch::kConvertFm:
+      ConvertFm(job, work);
       break;
-    case Branch::kEmptyEntry:
-      platform::WriteConsoleLine("NULL INSTRUMENT...");
-      pointerList->WriteLine(pointer_list::EmptyEntryLine(state->lineIndex));
+    case kinds::Branch::kEmptyEntry:
+      job.io->Print("NULL INSTRUMENT...");
+      return pointer_list::EmptyEntryLine(job.state->lineIndex);
+    case kinds::Branch::kConvertWav:
+      ConvertWav(job, work);
       break;
-    case Branch::kConvertWav:
-      ConvertWav(job);
+    case kinds::Branch::kConvertPcm:
+      ConvertPcm(job, work);
       break;
-    case Branch::kConvertPcm:
-      ConvertPcm(job);
+    case kinds::Branch::kCopy:
+      CopyReadyMade(job, work);
       break;
-    case Branch::kCopy:
-      // A qfm line shows the output path, qsm and qps lines the source.
-      if (fields.kind == "qfm") {
-        CopyReadyMade(job, "QFM File " + InQuotes(InDir(state->outDir,
-                                                        fields.sourceName)));
-      } else {
-        CopyReadyMade(job, (fields.kind == "qsm" ? "QSM File " : "QPS File ") +
-                               fields.sourcePath);
-      }
-      break;
-    case Branch::kNone:
+    case kinds::Branch::kNone:
       // Any other kind, the empty one included, is passed over in silence.
-      break;
+      return std::string();
   }
+  return EntryLine(job);
 }
 
 }  // namespace conversion

@@ -12,12 +12,12 @@ TEST(ConversionTest, CommandLinesOfTheWorkedExample) {
   EXPECT_EQ(FmCommandLine("tool\\vgi2qfm", "D:\\snd\\Piano.vgi",
                           "D:\\snd\\out\\Piano.qfm"),
             "tool\\vgi2qfm \"D:\\snd\\Piano.vgi\" \"D:\\snd\\out\\Piano.qfm\"");
-  EXPECT_EQ(SoxCommandLine("D:\\snd\\Kick.wav", "8000"),
+  EXPECT_EQ(SoxCommandLine("tool\\sox", "D:\\snd\\Kick.wav", "8000"),
             "tool\\sox \"D:\\snd\\Kick.wav\" -G -e unsigned -b 8 tmp.raw "
             "channels 1 rate -v 8000");
-  EXPECT_EQ(PcmCommandLine("tmp.raw", "D:\\snd\\out\\Kick.qsm", "8000", "v1"),
+  EXPECT_EQ(PcmCommandLine("tool\\pcm2qsm", "tmp.raw", "D:\\snd\\out\\Kick.qsm", "8000", "v1"),
             "tool\\pcm2qsm tmp.raw \"D:\\snd\\out\\Kick.qsm\"");
-  EXPECT_EQ(PcmCommandLine("\"D:\\snd\\Hat.pcm\"", "D:\\snd\\out\\Hat.qsm",
+  EXPECT_EQ(PcmCommandLine("tool\\pcm2qsm", "\"D:\\snd\\Hat.pcm\"", "D:\\snd\\out\\Hat.qsm",
                            "8000", ""),
             "tool\\pcm2qsm \"D:\\snd\\Hat.pcm\" \"D:\\snd\\out\\Hat.qsm\" 8000");
 }
@@ -26,13 +26,13 @@ TEST(ConversionTest, RateTailOnlyLeftOutForAnExactV1) {
   const std::pair<std::string, std::string> cases[] = {
       {"v1", ""}, {"V1", " 8000"}, {"", " 8000"}, {"v2", " 8000"}, {"v1 ", " 8000"}};
   for (const auto& [variant, tail] : cases) {
-    EXPECT_EQ(PcmCommandLine("tmp.raw", "o.qsm", "8000", variant),
+    EXPECT_EQ(PcmCommandLine("tool\\pcm2qsm", "tmp.raw", "o.qsm", "8000", variant),
               "tool\\pcm2qsm tmp.raw \"o.qsm\"" + tail);
   }
   // No rate at all: the sox line ends in one space, the tail is one space.
-  EXPECT_EQ(SoxCommandLine("a.wav", ""),
+  EXPECT_EQ(SoxCommandLine("tool\\sox", "a.wav", ""),
             "tool\\sox \"a.wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v ");
-  EXPECT_EQ(PcmCommandLine("tmp.raw", "o.qsm", "", ""),
+  EXPECT_EQ(PcmCommandLine("tool\\pcm2qsm", "tmp.raw", "o.qsm", "", ""),
             "tool\\pcm2qsm tmp.raw \"o.qsm\" ");
 }
 
@@ -51,11 +51,11 @@ TEST(ConversionTest, TwoByteNamesAndRatesStayOneArgumentEach) {
   };
   EXPECT_EQ(split(FmCommandLine("tool\\vgi2qfm", source, output, leadBytes)),
             (Args{"tool\\vgi2qfm", source, output}));
-  const Args sox = split(SoxCommandLine(source, rate, leadBytes));
+  const Args sox = split(SoxCommandLine("tool\\sox", source, rate, leadBytes));
   ASSERT_EQ(sox.size(), 13u);
   EXPECT_EQ(sox[1], source);
   EXPECT_EQ(sox[12], rate);
-  EXPECT_EQ(split(PcmCommandLine(command_line::Quoted(source, leadBytes), output,
+  EXPECT_EQ(split(PcmCommandLine("tool\\pcm2qsm", command_line::Quoted(source, leadBytes), output,
                                  rate, "", leadBytes)),
             (Args{"tool\\pcm2qsm", source, output, rate}));
 }

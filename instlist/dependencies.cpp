@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "conversion.h"
+#include "files.h"
+#include "kinds.h"
 #include "list_fields.h"
 #include "list_reader.h"
-#include "files.h"
 #include "program_file.h"
 
 namespace dependencies {
@@ -16,8 +16,8 @@ void AddInput(const std::string& file, RunFiles* files) {
 
 void AddLineFiles(const std::string& line, const std::string& baseDir,
                   RunFiles* files) {
-  const conversion::KindWork& work =
-      conversion::WorkOfKind(list_fields::FirstFieldView(line));
+  const kinds::KindWork& work =
+      kinds::WorkOfKind(list_fields::FirstFieldView(line));
   if (work.readsSource) {
     const list_fields::LineFields fields = list_fields::DeriveLine(line, baseDir);
     AddInput(platform::NativePath(fields.sourcePath), files);

@@ -1,5 +1,6 @@
 // What tells one state of a file from another, to see whether a started
-// converter wrote its output.
+// converter wrote its output, and the modification time that the check
+// sets and gives back (see output_check.h).
 #pragma once
 
 #include <cstdint>
@@ -22,5 +23,11 @@ struct FileStamp {
 
 // The stamp of the file at `path` (a link is followed).
 FileStamp StampFile(const std::string& path);
+
+// Sets the modification time of the file at `path` to `modified` (in the
+// unit of FileStamp::modified) and leaves every other time as it is. False
+// when the system refuses: only the owner may set a chosen time on POSIX; a
+// file the user may not change refuses it on Windows.
+bool SetModifiedTime(const std::string& path, int64_t modified);
 
 }  // namespace platform

@@ -1,4 +1,6 @@
-// Windows side of file stamps: the file's index, last write time and size.
+// Windows side of file stamps: the file's index, last write time and size;
+// SetFileTime on a handle opened for FILE_WRITE_ATTRIBUTES alone sets the
+// last write time and nothing else (a read-only file allows it).
 #include <windows.h>
 
 #include "file_stamp.h"
@@ -19,12 +21,6 @@ class Handle {
 
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
-  // Closes the handle; false when closing failed.
-  bool Close() {
-    const bool ok = CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
 
  private:
   HANDLE handle_;
@@ -60,6 +56,18 @@ FileStamp StampFile(const std::string& path) {
   stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
                info.nFileSizeLow;
   return stamp;
+}
+
+bool SetModifiedTime(const std::string& path, int64_t modified) {
+  Handle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  const uint64_t time = static_cast<uint64_t>(modified);
+  FILETIME fileTime;
+  fileTime.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
+  fileTime.dwHighDateTime = static_cast<DWORD>(time >> 32);
+  return SetFileTime(file.get(), nullptr, nullptr, &fileTime) != 0;
 }
 
 }  // namespace platform

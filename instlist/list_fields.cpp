@@ -58,15 +58,6 @@ const std::array<char, 256>& LabelBytes() {
   return table;
 }
 
-// Sets `label` to the label of `sourceName`: the stem with every space
-// replaced by an underscore (what ReplaceAll(stem, " ", "_") gives, done in
-// place), then lower-cased.
-void AssignLabel(std::string_view sourceName, std::string* label) {
-  const std::array<char, 256>& labelBytes = LabelBytes();
-  label->assign(StemView(sourceName));
-  for (char& c : *label) c = labelBytes[static_cast<unsigned char>(c)];
-}
-
 }  // namespace
 
 std::string_view FirstFieldView(std::string_view line) {
@@ -78,38 +69,20 @@ std::string_view FirstFieldView(std::string_view line) {
   return line.substr(start, end - start);
 }
 
-std::string FirstField(const std::string& line) {
-  return std::string(FirstFieldView(line));
-}
-
 std::string FieldAt(const std::string& line, int n) {
   return std::string(FieldAtView(line, n));
-}
-
-std::string ReplaceAll(const std::string& text, const std::string& search,
-                       const std::string& replacement) {
-  if (search.empty()) return text;
-  std::string result;
-  result.reserve(text.size());
-  size_t from = 0;
-  for (size_t at = text.find(search); at != std::string::npos;
-       at = text.find(search, from)) {
-    result.append(text, from, at - from);
-    result += replacement;
-    from = at + search.size();
-  }
-  result.append(text, from, std::string::npos);
-  return result;
 }
 
 std::string Stem(const std::string& sourceName) {
   return std::string(StemView(sourceName));
 }
 
-std::string Label(const std::string& sourceName) {
-  std::string label;
-  AssignLabel(sourceName, &label);
-  return label;
+// The stem with every space replaced by an underscore, done in place, then
+// lower-cased.
+void AssignLabel(std::string_view sourceName, std::string* label) {
+  const std::array<char, 256>& labelBytes = LabelBytes();
+  label->assign(StemView(sourceName));
+  for (char& c : *label) c = labelBytes[static_cast<unsigned char>(c)];
 }
 
 void DeriveLine(const std::string& line, const std::string& baseDir,

@@ -11,26 +11,21 @@
 
 namespace list_fields {
 
-// The first field of `line`, untrimmed; as a view into `line`, or copied.
+// The first field of `line`, untrimmed, as a view into `line`.
 std::string_view FirstFieldView(std::string_view line);
-std::string FirstField(const std::string& line);
 
 // The field that follows the first `n` fields (n >= 1), with trailing spaces
 // and NUL bytes removed.
 std::string FieldAt(const std::string& line, int n);
 
-// `text` with every occurrence of `search` (not empty) replaced by
-// `replacement`; replacements are never searched again.
-std::string ReplaceAll(const std::string& text, const std::string& search,
-                       const std::string& replacement);
-
 // `sourceName` without its last four characters; a name of one to three
 // characters is its own stem.
 std::string Stem(const std::string& sourceName);
 
-// The stem with spaces as underscores, lower-cased by the character-type
-// locale (taken once at start-up).
-std::string Label(const std::string& sourceName);
+// Sets `label` to the label of `sourceName`: its stem with spaces as
+// underscores, lower-cased by the character-type locale (taken once at
+// start-up).
+void AssignLabel(std::string_view sourceName, std::string* label);
 
 // What the run needs of every line read, before its kind is looked at.
 struct LineFields {

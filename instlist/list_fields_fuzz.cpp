@@ -11,6 +11,7 @@
 
 #include "fuzz_check.h"
 #include "list_fields.h"
+#include "list_fields_support.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "list_fields.h"
+#include "list_fields_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "conversion.h"
+#include "files.h"
+#include "kinds.h"
+#include "line_io.h"
 #include "list_encoding.h"
 #include "list_fields.h"
 #include "list_reader.h"
-#include "console.h"
-#include "files.h"
 #include "pointer_list.h"
 #include "process.h"
 #include "run_state.h"
@@ -74,12 +76,15 @@ int main(int argc, char** argv) {
   list_reader::ListReader reader(list);
   std::string line;
   list_fields::LineFields fields;
+  SystemLineIo io;
   while (reader.ReadLine(&line)) {
     if (state.lineIndex == 0) WarnOfEncoding(state, line, reader.EndedAtLf());
     // A line of no known kind only takes its index.
-    if (conversion::IsKnownKind(list_fields::FirstFieldView(line))) {
+    if (kinds::IsKnownKind(list_fields::FirstFieldView(line))) {
       list_fields::DeriveLine(line, state.baseDir, &fields);
-      conversion::ConvertLine(&state, line, fields, &pointerList);
+      const std::string entryLine =
+          conversion::ConvertLine({&state, line, fields, &io});
+      if (!entryLine.empty()) pointerList.WriteLine(entryLine);
     }
     ++state.lineIndex;
   }

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "file_stamp.h"
-#include "files.h"
+#include "line_io.h"
 
 namespace output_check {
 
@@ -45,12 +45,13 @@ struct Verdict {
 Verdict Judge(const Watch& watch, const platform::FileStamp& after);
 
 // Stamps the file at `path` and, when it is a regular file whose time this
-// run may set, marks it with the sentinel (platform side).
-Watch WatchOutput(const std::string& path);
+// run may set, marks it with the sentinel.
+Watch WatchOutput(LineIo* io, const std::string& path);
 
 // Sets the modification time of the file at `path` back to that of
-// `original` (platform side). A failure leaves the sentinel time, which
-// only makes the file look old.
-void RestoreTime(const std::string& path, const platform::FileStamp& original);
+// `original`. A failure leaves the sentinel time, which only makes the file
+// look old.
+void RestoreTime(LineIo* io, const std::string& path,
+                 const platform::FileStamp& original);
 
 }  // namespace output_check

@@ -23,12 +23,16 @@ std::string PointerListPath(const RunState& state) {
   return state.outDir + "\\quavilist.68k";
 }
 
-void ReportFailure(RunState* state, const std::string& what,
-                   const std::string& why) {
+void PrintReport(const std::string& what, const std::string& why) {
   // Standard output first, so the report follows the console lines that led
   // to it.
   platform::FlushConsole();
   common::ReportError("instlist", what, why);
+}
+
+void ReportFailure(RunState* state, const std::string& what,
+                   const std::string& why) {
+  PrintReport(what, why);
   state->failed = true;
 }
 

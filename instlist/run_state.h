@@ -36,6 +36,10 @@ RunState BuildRunState(const std::vector<std::string>& args);
 // The pointer list's path: outDir + "\quavilist.68k".
 std::string PointerListPath(const RunState& state);
 
+// Prints "instlist: <what>: <why>" on standard error, control bytes escaped
+// (common::Printable), after the console lines written so far.
+void PrintReport(const std::string& what, const std::string& why);
+
 // Reports a failure on standard error as "instlist: <what>: <why>", control
 // bytes escaped (common::Printable), and marks the run as failed. The run
 // itself goes on.

@@ -1,0 +1,39 @@
+// The kind table: what a line of each kind word does, which programs it
+// starts and what its copy prints. instlist acts on it, and instdeps lists
+// the files it names as a line's dependencies, so the two never disagree.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace kinds {
+
+// What a line of a kind does: the branch ConvertLine takes for it.
+enum class Branch { kNone, kEmptyEntry, kConvertFm, kConvertWav, kConvertPcm,
+                    kCopy };
+
+// What a line of one kind reads, starts and prints.
+struct KindWork {
+  Branch branch = Branch::kNone;
+  // The line's sourcePath is read: by a started program or by the copy.
+  bool readsSource = false;
+  // The programs started for the line, in the order they run, as the
+  // command lines name them (paths relative to the current directory, with
+  // backslashes).
+  std::vector<std::string_view> programs;
+  // The console line of a copy: this text, then the source path, or the
+  // quoted output path when `copyShowsOutput`.
+  std::string_view copyText;
+  bool copyShowsOutput = false;
+};
+
+// What a line whose kind is `kind` does. A kind that is no kind word
+// (compared whole, byte for byte) gets Branch::kNone, no source and no
+// program.
+const KindWork& WorkOfKind(std::string_view kind);
+
+// True when `kind` is one of the kind words. A line of any other kind does
+// nothing but take its index, so its values need not be derived.
+bool IsKnownKind(std::string_view kind);
+
+}  // namespace kinds
