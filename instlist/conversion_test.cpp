@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "device_name.h"
+#include "fake_line_io.h"
+#include "kinds.h"
+#include "pointer_list.h"
+#include "run_state.h"
+
 namespace conversion {
 namespace {
 
@@ -58,6 +64,243 @@ TEST(ConversionTest, TwoByteNamesAndRatesStayOneArgumentEach) {
   EXPECT_EQ(split(PcmCommandLine("tool\\pcm2qsm", command_line::Quoted(source, leadBytes), output,
                                  rate, "", leadBytes)),
             (Args{"tool\\pcm2qsm", source, output, rate}));
+}
+
+}  // namespace
+}  // namespace conversion
+
+namespace conversion {
+namespace {
+
+using testing_support::FakeLineIo;
+using testing_support::Outcome;
+using testing_support::Script;
+using Strings = std::vector<std::string>;
+
+// A program's outcome, the rest as on success.
+Script With(const char* program, Outcome outcome) {
+  Script script;
+  script.programs[program] = outcome;
+  return script;
+}
+
+std::string Entry(const std::string& label) {
+  return "    Quavi_ListEntry " + label + " ; 4";
+}
+
+// The include block of a line that produced `name` in snd\out.
+std::vector<pointer_list::IncludeBlock> Include(const std::string& label,
+                                                const std::string& name) {
+  return {{label, "\"snd\\out\\" + name + "\""}};
+}
+
+// One list line at index 4, in a world scripted by `script`, and all that
+// its work does.
+struct Row {
+  const char* what;
+  std::string line;
+  Script script;
+  Strings console, started, reports;  // reports without "list line 5 (kind): "
+  Strings copies, deleted;
+  std::string entry;
+  std::vector<pointer_list::IncludeBlock> includes;
+};
+
+TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
+  const std::string nul(1, '\0');
+  const std::string vgi = R"(tool\vgi2qfm "snd\Piano.vgi" "snd\out\Piano.qfm")";
+  const std::string tfi = R"(tool\tfi2qfm "snd\Bass.tfi" "snd\out\Bass.qfm")";
+  const std::string sox =
+      R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)";
+  const std::string pcmOfWav = R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" 8000)";
+  const std::string pcm = R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 8000)";
+  const Strings wavRun = {sox, pcmOfWav};
+  const Strings tmpRaw = {"tmp.raw"};
+  const auto piano = Include("piano", "Piano.qfm");
+  const auto kick = Include("kick", "Kick.qsm");
+  const auto hat = Include("hat", "Hat.qsm");
+  Script earlierPiano;
+  earlierPiano.existing = {"snd\\out\\Piano.qfm"};
+  Script earlierPianoUnwritten = With("tool\\vgi2qfm", Outcome::kNoOutput);
+  earlierPianoUnwritten.existing = earlierPiano.existing;
+  Script copyFails, deleteFails, lockFails;
+  copyFails.copyFails = true;
+  deleteFails.deleteFails = true;
+  lockFails.lockFails = true;
+#ifdef _WIN32
+  const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
+                             common::DeviceNameReason("NUL")};
+  const Strings nulDeviceCopies = {};
+#else
+  const Strings nulDevice = {};
+  const Strings nulDeviceCopies = {"snd\\nul.qsm -> snd\\out\\nul.qsm"};
+#endif
+
+  const Row rows[] = {
+      // vgi and tfi: one converter, every outcome of it.
+      {"vgi", "vgi Piano.vgi", {}, {vgi}, {vgi}, {}, {}, {}, Entry("piano"), piano},
+      {"vgi not started", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNotStarted),
+       {vgi}, {vgi}, {"cannot start tool\\vgi2qfm: No such file or directory"},
+       {}, {}, Entry("piano"), piano},
+      {"vgi killed", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kKilled),
+       {vgi}, {vgi}, {"tool\\vgi2qfm did not finish: ended by signal 6 (Aborted)"},
+       {}, {}, Entry("piano"), piano},
+      {"vgi fails", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kFails),
+       {vgi}, {vgi}, {"tool\\vgi2qfm failed: exit status 3"}, {}, {}, Entry("piano"), piano},
+      {"vgi leaves nothing", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNoOutput),
+       {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm is missing"},
+       {}, {}, Entry("piano"), piano},
+      {"vgi leaves an earlier output unwritten", "vgi Piano.vgi", earlierPianoUnwritten,
+       {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm was not written"},
+       {}, {}, Entry("piano"), piano},
+      {"vgi replaces an earlier output", "vgi Piano.vgi", earlierPiano,
+       {vgi}, {vgi}, {}, {}, {}, Entry("piano"), piano},
+      {"vgi source with a NUL byte", "vgi Pia" + nul + "no.vgi", {},
+       {"tool\\vgi2qfm \"snd\\Pia" + nul + "no.vgi\" \"snd\\out\\Pia" + nul + "no.qfm\""},
+       {}, {"nothing started: the source path holds a NUL byte"}, {}, {},
+       Entry("pia" + nul + "no"), Include("pia" + nul + "no", "Pia" + nul + "no.qfm")},
+      {"tfi", "tfi Bass.tfi", {}, {tfi}, {tfi}, {}, {}, {}, Entry("bass"),
+       Include("bass", "Bass.qfm")},
+      {"tfi fails", "tfi Bass.tfi", With("tool\\tfi2qfm", Outcome::kFails), {tfi}, {tfi},
+       {"tool\\tfi2qfm failed: exit status 3"}, {}, {}, Entry("bass"),
+       Include("bass", "Bass.qfm")},
+
+      // pcm: the rate tail, and what refuses a start.
+      {"pcm", "pcm Hat.pcm 8000", {}, {pcm}, {pcm}, {}, {}, {}, Entry("hat"), hat},
+      {"pcm v1", "pcm Hat.pcm 8000 v1", {},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"}, {}, {}, {}, Entry("hat"), hat},
+      {"pcm V1", "pcm Hat.pcm 8000 V1", {}, {pcm}, {pcm}, {}, {}, {}, Entry("hat"), hat},
+      {"pcm without a rate", "pcm Hat.pcm", {},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"}, {}, {}, {}, Entry("hat"), hat},
+      {"pcm leaves nothing", "pcm Hat.pcm 8000", With("tool\\pcm2qsm", Outcome::kNoOutput),
+       {pcm}, {pcm}, {"tool\\pcm2qsm left no output: snd\\out\\Hat.qsm is missing"},
+       {}, {}, Entry("hat"), hat},
+      {"pcm rate with a NUL byte", "pcm Hat.pcm 80" + nul + "00", {},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 80)" + nul + "00"}, {},
+       {"nothing started: the rate holds a NUL byte"}, {}, {}, Entry("hat"), hat},
+      // A rate that is not passed on does not matter.
+      {"pcm v1 rate with a NUL byte", "pcm Hat.pcm 80" + nul + "00 v1", {},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"}, {}, {}, {}, Entry("hat"), hat},
+
+      // wav: sox then pcm2qsm, after tmp.raw is deleted under the lock.
+      {"wav", "wav Kick.wav 8000", {}, wavRun, wavRun, {}, {}, tmpRaw, Entry("kick"), kick},
+      {"wav v1", "wav Kick.wav 8000 v1", {},
+       {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"},
+       {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"}, {}, {}, tmpRaw,
+       Entry("kick"), kick},
+      {"wav without a rate", "wav Kick.wav", {},
+       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
+        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
+       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
+        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
+       {}, {}, tmpRaw, Entry("kick"), kick},
+      // pcm2qsm runs whatever sox did.
+      {"wav, sox not started", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNotStarted),
+       wavRun, wavRun, {"cannot start tool\\sox: No such file or directory"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      {"wav, sox killed", "wav Kick.wav 8000", With("tool\\sox", Outcome::kKilled),
+       wavRun, wavRun, {"tool\\sox did not finish: ended by signal 6 (Aborted)"}, {},
+       tmpRaw, Entry("kick"), kick},
+      {"wav, sox fails", "wav Kick.wav 8000", With("tool\\sox", Outcome::kFails),
+       wavRun, wavRun, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
+      {"wav, sox leaves no tmp.raw", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNoOutput),
+       wavRun, wavRun, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      {"wav, pcm2qsm fails", "wav Kick.wav 8000", With("tool\\pcm2qsm", Outcome::kFails),
+       wavRun, wavRun, {"tool\\pcm2qsm failed: exit status 3"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      {"wav, pcm2qsm leaves nothing", "wav Kick.wav 8000",
+       With("tool\\pcm2qsm", Outcome::kNoOutput), wavRun, wavRun,
+       {"tool\\pcm2qsm left no output: snd\\out\\Kick.qsm is missing"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      // A tmp.raw that stays would hand pcm2qsm an earlier line's samples.
+      {"wav, tmp.raw cannot be deleted", "wav Kick.wav 8000", deleteFails, wavRun, {},
+       {"cannot delete tmp.raw, nothing started: Is a directory"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      // Without the lock the pair runs as it would alone.
+      {"wav, no lock", "wav Kick.wav 8000", lockFails, wavRun, wavRun,
+       {"cannot lock tmp.raw.lock: Permission denied (tmp.raw.lock)"}, {}, tmpRaw,
+       Entry("kick"), kick},
+      {"wav rate with a NUL byte", "wav Kick.wav 80" + nul + "00", {},
+       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80)" +
+            nul + "00",
+        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" 80)" + nul + "00"},
+       {}, {"nothing started: the rate holds a NUL byte"}, {}, {}, Entry("kick"), kick},
+
+      // The copied kinds: qfm shows the quoted output path, qsm and qps the
+      // source path.
+      {"qsm", "qsm Snare.qsm", {}, {"QSM File snd\\Snare.qsm"}, {}, {},
+       {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
+       Include("snare", "Snare.qsm")},
+      {"qps", "qps Fade.qps", {}, {"QPS File snd\\Fade.qps"}, {}, {},
+       {"snd\\Fade.qps -> snd\\out\\Fade.qps"}, {}, Entry("fade"), Include("fade", "Fade.qps")},
+      {"qfm", "qfm Organ.qfm", {}, {"QFM File \"snd\\out\\Organ.qfm\""}, {}, {},
+       {"snd\\Organ.qfm -> snd\\out\\Organ.qfm"}, {}, Entry("organ"),
+       Include("organ", "Organ.qfm")},
+      {"qsm copy fails", "qsm Snare.qsm", copyFails, {"QSM File snd\\Snare.qsm"}, {},
+       {"cannot copy snd\\Snare.qsm to snd\\out\\Snare.qsm: No such file or directory"},
+       {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
+       Include("snare", "Snare.qsm")},
+      {"qsm source with a NUL byte", "qsm Sn" + nul + "are.qsm", {},
+       {"QSM File snd\\Sn" + nul + "are.qsm"}, {},
+       {"nothing copied: the source path holds a NUL byte"}, {}, {},
+       Entry("sn" + nul + "are"), Include("sn" + nul + "are", "Sn" + nul + "are.qsm")},
+      // A device name is refused on Windows only.
+      {"qsm of a device name", "qsm nul.qsm", {}, {"QSM File snd\\nul.qsm"}, {}, nulDevice,
+       nulDeviceCopies, {}, Entry("nul"), Include("nul", "nul.qsm")},
+
+      // nul, and kinds that are none: letter case and the whole word count.
+      {"nul", "nul", {}, {"NULL INSTRUMENT..."}, {}, {}, {}, {},
+       "    Quavi_ListEntry 0 ; 4 Empty/unused", {}},
+      {"other kind", "mid Song.mid", {}, {}, {}, {}, {}, {}, "", {}},
+      {"kind in capitals", "VGI Piano.vgi", {}, {}, {}, {}, {}, {}, "", {}},
+      {"empty line", "", {}, {}, {}, {}, {}, {}, "", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunState state = BuildRunState({"list.txt", "out", "snd"});
+    state.lineIndex = 4;
+    const list_fields::LineFields fields = list_fields::DeriveLine(row.line, "snd");
+    FakeLineIo io(row.script);
+    EXPECT_EQ(ConvertLine({&state, row.line, fields, &io}), row.entry);
+    EXPECT_EQ(io.console, row.console);
+    EXPECT_EQ(io.started, row.started);
+    Strings reports;
+    for (const std::string& report : row.reports) {
+      reports.push_back("list line 5 (" + fields.kind + "): " + report);
+    }
+    EXPECT_EQ(io.reports, reports);
+    EXPECT_EQ(state.failed, !reports.empty());
+    EXPECT_EQ(io.copies, row.copies);
+    EXPECT_EQ(io.deleted, row.deleted);
+    ASSERT_EQ(state.includeBlocks.size(), row.includes.size());
+    for (size_t i = 0; i < row.includes.size(); ++i) {
+      EXPECT_EQ(state.includeBlocks[i].label, row.includes[i].label);
+      EXPECT_EQ(state.includeBlocks[i].includePath, row.includes[i].includePath);
+    }
+    // A wav line takes the lock to delete tmp.raw and lets it go at its end.
+    EXPECT_EQ(io.locks, static_cast<int>(row.deleted.size()));
+    EXPECT_EQ(io.unlocks, fields.kind == "wav" ? 1 : 0);
+    // The programs started are the kind table's, all of them or (refused
+    // before a start) none.
+    Strings programs;
+    for (const std::string& line : io.started) {
+      programs.push_back(command_line::Split(line)[0]);
+    }
+    const kinds::KindWork& work = kinds::WorkOfKind(fields.kind);
+    const Strings table(work.programs.begin(), work.programs.end());
+    EXPECT_TRUE(programs == table || (programs.empty() && state.failed));
+    // An earlier file that no program replaced keeps its time.
+    for (const auto& [path, earlier] : io.before) {
+      const platform::FileStamp now = io.Stamp(path);
+      if (now.file == earlier.file) {
+        EXPECT_EQ(now.modified, earlier.modified) << path;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// A scripted LineIo for the tests of a line's work: it records what the line
+// prints, starts, copies, deletes, locks and reports, and answers from a
+// small file table and the outcome chosen for each program.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "line_io.h"
+
+namespace testing_support {
+
+// What a started program does.
+enum class Outcome {
+  kWrites,      // writes its output and exits 0
+  kNotStarted,  // cannot be started
+  kKilled,      // ends abnormally
+  kFails,       // exits 3
+  kNoOutput,    // exits 0 and leaves its output as it was
+};
+
+// The world a line meets.
+struct Script {
+  std::map<std::string, Outcome> programs;  // by program; kWrites if absent
+  std::vector<std::string> existing;        // files there before the line
+  bool copyFails = false;
+  bool deleteFails = false;
+  bool lockFails = false;
+};
+
+class FakeLineIo : public LineIo {
+ public:
+  explicit FakeLineIo(const Script& script) : script_(script) {
+    for (const std::string& path : script.existing) NewFile(path);
+    before = files;
+  }
+
+  // What the line did, in order within each kind of act.
+  std::vector<std::string> console, started, copies, deleted, reports;
+  int locks = 0, unlocks = 0;
+  std::map<std::string, platform::FileStamp> files, before;
+
+  void Print(const std::string& line) override { console.push_back(line); }
+
+  // sox writes tmp.raw; every other program its second argument.
+  platform::RunResult Run(const std::string& commandLine) override {
+    started.push_back(commandLine);
+    const std::vector<std::string> args = command_line::Split(commandLine);
+    const std::string program = args.empty() ? "" : args[0];
+    const std::string output =
+        program == "tool\\sox" ? "tmp.raw" : args.size() > 2 ? args[2] : "";
+    const auto scripted = script_.programs.find(program);
+    const Outcome outcome =
+        scripted == script_.programs.end() ? Outcome::kWrites : scripted->second;
+    platform::RunResult result;
+    result.started = outcome != Outcome::kNotStarted;
+    result.exited = result.started && outcome != Outcome::kKilled;
+    switch (outcome) {
+      case Outcome::kWrites:
+        NewFile(output);
+        break;
+      case Outcome::kNotStarted:
+        result.why = "No such file or directory";
+        break;
+      case Outcome::kKilled:
+        result.why = "ended by signal 6 (Aborted)";
+        break;
+      case Outcome::kFails:
+        result.exitCode = 3;
+        break;
+      case Outcome::kNoOutput:
+        break;
+    }
+    return result;
+  }
+
+  platform::FileStamp Stamp(const std::string& path) override {
+    const auto file = files.find(path);
+    return file == files.end() ? platform::FileStamp{} : file->second;
+  }
+
+  bool SetModified(const std::string& path, int64_t modified) override {
+    const auto file = files.find(path);
+    if (file == files.end()) return false;
+    file->second.modified = modified;
+    return true;
+  }
+
+  bool Copy(const std::string& from, const std::string& to,
+            std::string* why) override {
+    copies.push_back(from + " -> " + to);
+    if (script_.copyFails) {
+      *why = "No such file or directory";
+      return false;
+    }
+    NewFile(to);
+    return true;
+  }
+
+  bool Delete(const std::string& path, std::string* why) override {
+    deleted.push_back(path);
+    if (script_.deleteFails) {
+      *why = "Is a directory";
+      return false;
+    }
+    files.erase(path);
+    return true;
+  }
+
+  bool Lock(const std::string& path, std::string* why) override {
+    ++locks;
+    if (script_.lockFails) {
+      *why = "Permission denied (" + path + ")";
+      return false;
+    }
+    return true;
+  }
+
+  void Unlock() override { ++unlocks; }
+
+  void Report(const std::string& what, const std::string& why) override {
+    reports.push_back(what + ": " + why);
+  }
+
+ private:
+  // A new regular file at `path`, told apart from every earlier one.
+  void NewFile(const std::string& path) {
+    ++clock_;
+    files[path] = {true, true, 1, static_cast<uint64_t>(clock_),
+                   clock_ * 1000000000, 16};
+  }
+
+  Script script_;
+  int64_t clock_ = 1800000000;
+};
+
+}  // namespace testing_support
