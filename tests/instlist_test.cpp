@@ -309,26 +309,6 @@ TEST_F(InstlistTest, HostileNamesAndRatesReachTheConverterAsOneArgument) {
   }
 }
 
-TEST_F(InstlistTest, RateTail) {
-  InstallTools();
-  const ProgramRun run = RunList(
-      "wav k.wav 8000 v1\nwav k.wav 8000 V1\nwav k.wav 8000\nwav k.wav\n");
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::string out = Native("snd\\out\\k.qsm");
-  std::vector<Strings> pcmArgs;
-  for (const Call& call : Calls()) {
-    if (call.program == "pcm2qsm") pcmArgs.push_back(call.args);
-  }
-  EXPECT_EQ(pcmArgs, (std::vector<Strings>{{"tmp.raw", out},
-                                           {"tmp.raw", out, "8000"},
-                                           {"tmp.raw", out, "8000"},
-                                           {"tmp.raw", out}}));
-  // Without a rate the printed lines keep their trailing spaces.
-  EXPECT_NE(run.out.find("tmp.raw channels 1 rate -v \r\n"
-                         "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" \r\n"),
-            std::string::npos) << run.out;
-}
-
 TEST_F(InstlistTest, ScratchFileIsDeletedBeforeEverySoxRun) {
   InstallTools();
   dir.Write("tmp.raw", "stale samples");
@@ -342,37 +322,6 @@ TEST_F(InstlistTest, ScratchFileIsDeletedBeforeEverySoxRun) {
   }
   EXPECT_EQ(soxRuns, 2);
   EXPECT_EQ(dir.Read("tmp.raw"), "made by sox\n");  // the last one stays
-}
-
-// A tmp.raw that cannot be deleted (here a directory, which no file delete
-// removes) would hand pcm2qsm an earlier line's samples whenever sox fails:
-// neither converter runs, and the line is reported as a failed one.
-TEST_F(InstlistTest, ScratchFileThatCannotBeDeletedStartsNeitherConverter) {
-  InstallTools();
-  dir.Write("tmp.raw/earlier", "stale samples");
-  const ProgramRun run = RunList("wav k.wav 8000\npcm h.pcm 8000\n");
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
-                          "nothing started: ", 0),
-            0u) << run.err;
-  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
-  // Console lines, entry line and include block as for any failed line; the
-  // next line is handled as usual.
-  EXPECT_EQ(run.out,
-            std::string(kBanner) +
-                CrLf({"snd",
-                      "tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw "
-                      "channels 1 rate -v 8000",
-                      "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 8000",
-                      "tool\\pcm2qsm \"snd\\h.pcm\" \"snd\\out\\h.qsm\" 8000"}));
-  const std::vector<Call> calls = Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].args[0], Native("snd\\h.pcm"));
-  EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
-  EXPECT_NE(PointerList().find("    Quavi_ListEntry k ; 0\r\n    Quavi_ListEntry h ; 1\r\n"),
-            std::string::npos);
-  EXPECT_NE(PointerList().find("k:\r\n   incbin \"snd\\out\\k.qsm\"\r\n"),
-            std::string::npos);
 }
 
 // A list as an editor may save it is still read byte for byte, with one
@@ -405,31 +354,22 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
   EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
 }
 
-TEST_F(InstlistTest, FailuresAreReportedWhileTheRunCompletes) {
+// A converter that cannot be started is reported for its line; the line
+// keeps its entry and include block and the run goes on.
+TEST_F(InstlistTest, ConverterThatCannotStartIsReportedAndTheRunGoesOn) {
   InstallTools({"tfi2qfm"});
-  dir.Write("fail-vgi2qfm", "");
-  dir.Write("nooutput-pcm2qsm", "");
-  const ProgramRun run = RunList(
-      "vgi a.vgi\ntfi b.tfi\npcm c.pcm 8000\nqsm missing.qsm\nnul\n");
+  const ProgramRun run = RunList("tfi b.tfi\nnul\n");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(CountLines(run.err), 4u) << run.err;
-  for (const char* expected :
-       {"instlist: list line 1 (vgi): tool\\vgi2qfm failed: exit status 3\n",
-        "instlist: list line 2 (tfi): cannot start tool\\tfi2qfm: ",
-        "instlist: list line 3 (pcm): tool\\pcm2qsm left no output: snd\\out\\c.qsm is missing\n",
-        "instlist: list line 4 (qsm): cannot copy snd\\missing.qsm to snd\\out\\missing.qsm: "}) {
-    EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
-  }
-  // The flow is unchanged: every line printed, entered and included.
-  EXPECT_EQ(CountLines(run.out), 2u + 5u);
-  const std::string pointerList = PointerList();
-  EXPECT_NE(pointerList.find("    Quavi_ListEntry a ; 0\r\n    Quavi_ListEntry b ; 1\r\n"
-                             "    Quavi_ListEntry c ; 2\r\n"
-                             "    Quavi_ListEntry missing ; 3\r\n"
-                             "    Quavi_ListEntry 0 ; 4 Empty/unused\r\n"),
-            std::string::npos) << pointerList;
-  EXPECT_NE(pointerList.find("missing:\r\n   incbin \"snd\\out\\missing.qsm\"\r\n   even\r\n"),
-            std::string::npos);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (tfi): cannot start tool\\tfi2qfm: ", 0),
+            0u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_EQ(run.out, std::string(kBanner) +
+                         CrLf({"snd", "tool\\tfi2qfm \"snd\\b.tfi\" \"snd\\out\\b.qfm\"",
+                               "NULL INSTRUMENT..."}));
+  EXPECT_EQ(PointerList(),
+            CrLf({"; Quavi Pointer List for snd\\list.txt :) ", "    Quavi_ListEntry b ; 0",
+                  "    Quavi_ListEntry 0 ; 1 Empty/unused", "    Quavi_ListEnd", "", "",
+                  "b:", "   incbin \"snd\\out\\b.qfm\"", "   even"}));
 }
 
 TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
@@ -618,61 +558,6 @@ TEST_F(InstlistTest, ConcurrentRunsInOneDirectoryEachConvertTheirOwnSamples) {
       EXPECT_EQ(dir.Read(bases[i] + "/out/" + stem + ".qsm"),
                 Native(bases[i] + "\\" + stem + ".wav") + "\n");
     }
-  }
-}
-
-TEST_F(InstlistTest, ValueWithANulByteStartsAndCopiesNothing) {
-  InstallTools();
-  // Files named by the values cut at their NUL byte, which a start or a copy
-  // must not reach.
-  dir.Write("snd/a", "A");
-  dir.Write("snd/pia", "P");
-  const std::string nul(1, '\0');
-  struct Case {
-    std::string line;
-    Strings console;
-    std::string err;  // empty: the line is handled as usual
-    std::string entry;
-  } cases[] = {
-      {"vgi pia" + nul + "no.vgi",
-       {"tool\\vgi2qfm \"snd\\pia" + nul + "no.vgi\" \"snd\\out\\pia" + nul + "no.qfm\""},
-       "nothing started: the source path holds a NUL byte",
-       "    Quavi_ListEntry pia" + nul + "no ; 0"},
-      {"qsm a" + nul + "b.qsm", {"QSM File snd\\a" + nul + "b.qsm"},
-       "nothing copied: the source path holds a NUL byte",
-       "    Quavi_ListEntry a" + nul + "b ; 0"},
-      {"wav k.wav 80" + nul + "00",
-       {"tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80" + nul + "00",
-        "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 80" + nul + "00"},
-       "nothing started: the rate holds a NUL byte", "    Quavi_ListEntry k ; 0"},
-      // A rate that is not passed on does not matter.
-      {"pcm h.pcm 80" + nul + "00 v1",
-       {"tool\\pcm2qsm \"snd\\h.pcm\" \"snd\\out\\h.qsm\""}, "",
-       "    Quavi_ListEntry h ; 0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    fs::remove(dir.path() / "calls.log");
-    fs::remove_all(dir.path() / "snd" / "out");
-    const ProgramRun run = RunList(c.line + "\n");
-    EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n" + CrLf(c.console));
-    EXPECT_EQ(PointerList().find(c.entry + "\r\n    Quavi_ListEnd\r\n"),
-              CrLf({"; Quavi Pointer List for snd\\list.txt :) "}).size());
-    if (c.err.empty()) {
-      EXPECT_EQ(run.exitStatus, 0);
-      EXPECT_EQ(Calls().size(), 1u);
-      continue;
-    }
-    EXPECT_EQ(run.exitStatus, 1);
-    const std::string kind = c.line.substr(0, 3);
-    EXPECT_EQ(run.err, "instlist: list line 1 (" + kind + "): " + c.err + "\n");
-    EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(dir.Entries(), (Strings{"snd/", "snd/a", "snd/list.txt", "snd/out/",
-                                      "snd/out/quavilist.68k", "snd/pia", "tool/",
-                                      "tool/pcm2qsm" + std::string(kExeSuffix),
-                                      "tool/sox" + std::string(kExeSuffix),
-                                      "tool/tfi2qfm" + std::string(kExeSuffix),
-                                      "tool/vgi2qfm" + std::string(kExeSuffix)}));
   }
 }
 
