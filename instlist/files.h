@@ -36,9 +36,6 @@ std::string ReasonOf(const std::string& why);
 // Deletes a file. A file that is not there counts as deleted.
 bool DeleteFileIfPresent(const std::string& path, std::string* why);
 
-// True when a regular file (or anything the file system lists) is at `path`.
-bool FileExists(const std::string& path);
-
 // Text of the last failed read of a C stream, for messages.
 std::string ReadErrorText();
 

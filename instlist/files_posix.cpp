@@ -44,11 +44,6 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why) {
   return false;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(NativePath(path).c_str(), &info) == 0;
-}
-
 std::string ReadErrorText() { return std::strerror(errno); }
 
 }  // namespace platform

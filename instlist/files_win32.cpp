@@ -73,10 +73,6 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why) {
   return false;
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string ReadErrorText() { return common::RuntimeErrorText(GetLastError(), errno); }
 
 }  // namespace platform

@@ -2,13 +2,12 @@
 // this open file (not to the process, as fcntl locks do) and ends when it is
 // closed or the run ends.
 #include <fcntl.h>
-#include <cstring>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
-#include "file_stamp.h"
 #include "files.h"
 #include "scratch_lock.h"
 

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "file_stamp.h"
-#include "files.h"
 #include "scratch_lock.h"
 #include "system_error.h"
 
