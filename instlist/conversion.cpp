@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "code_page.h"
 #include "device_name.h"
 #include "kinds.h"
 #include "output_check.h"
 #include "pointer_list.h"
+#include "program_start.h"
 
 namespace conversion {
 

@@ -6,7 +6,6 @@
 #include "kinds.h"
 #include "list_fields.h"
 #include "list_reader.h"
-#include "program_file.h"
 
 namespace dependencies {
 
@@ -23,7 +22,7 @@ void AddLineFiles(const std::string& line, const std::string& baseDir,
     AddInput(platform::NativePath(fields.sourcePath), files);
   }
   for (std::string_view program : work.programs) {
-    AddInput(program_file::ProgramFile(std::string(program)), files);
+    AddInput(platform::ProgramFile(std::string(program)), files);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program_file.h"
+#include "files.h"
 
 namespace dependencies {
 namespace {
@@ -26,7 +26,7 @@ std::string P(std::string path) {
 }
 
 std::string Tool(const std::string& name) {
-  return program_file::ProgramFile("tool\\" + name);
+  return platform::ProgramFile("tool\\" + name);
 }
 
 Files LineFiles(const std::string& line) {

@@ -39,4 +39,10 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why);
 // Text of the last failed read of a C stream, for messages.
 std::string ReadErrorText();
 
+// The file the system starts for a program that a converter command line
+// names (such as tool\sox), so a build system can watch it: on POSIX the
+// name with every backslash as '/'; on Windows the name with ".exe" added
+// when its last component has no extension, as instlist starts it.
+std::string ProgramFile(const std::string& programName);
+
 }  // namespace platform

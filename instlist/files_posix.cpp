@@ -46,4 +46,8 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why) {
 
 std::string ReadErrorText() { return std::strerror(errno); }
 
+std::string ProgramFile(const std::string& programName) {
+  return NativePath(programName);
+}
+
 }  // namespace platform

@@ -75,4 +75,15 @@ bool DeleteFileIfPresent(const std::string& path, std::string* why) {
 
 std::string ReadErrorText() { return common::RuntimeErrorText(GetLastError(), errno); }
 
+std::string ProgramFile(const std::string& programName) {
+  std::string program = programName;
+  const std::size_t nameStart = program.find_last_of("\\/:");
+  const std::size_t dot = program.rfind('.');
+  if (dot == std::string::npos ||
+      (nameStart != std::string::npos && dot < nameStart)) {
+    program += ".exe";
+  }
+  return program;
+}
+
 }  // namespace platform

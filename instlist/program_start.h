@@ -3,7 +3,14 @@
 
 #include <string>
 
+#include "command_line.h"
+
 namespace platform {
+
+// The lead bytes of the code page in which started programs read their
+// command lines: the active ANSI code page's on Windows, none on POSIX,
+// where command lines are bytes.
+command_line::LeadBytes CodePageLeadBytes();
 
 // The outcome of starting a program and waiting for it.
 struct RunResult {

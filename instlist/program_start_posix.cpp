@@ -22,6 +22,8 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
+command_line::LeadBytes CodePageLeadBytes() { return {}; }
+
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
   std::vector<std::string> args = command_line::Split(commandLine);

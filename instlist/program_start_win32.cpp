@@ -6,9 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "code_page.h"
 #include "command_line.h"
-#include "program_file.h"
+#include "files.h"
 #include "program_start.h"
 #include "system_error.h"
 
@@ -33,13 +32,22 @@ HANDLE InheritableStdHandle(DWORD which) {
 // directory, as a program path given to the command interpreter does. A
 // tool\sox.bat or .cmd is never taken for tool\sox: it would run under
 // cmd.exe, which reads the arguments by its own rules.
-std::string ProgramFile(const std::string& commandLine) {
+std::string ProgramFileOf(const std::string& commandLine) {
   const std::vector<std::string> args =
       command_line::Split(commandLine, CodePageLeadBytes());
-  return program_file::ProgramFile(args.empty() ? std::string() : args[0]);
+  return ProgramFile(args.empty() ? std::string() : args[0]);
 }
 
 }  // namespace
+
+command_line::LeadBytes CodePageLeadBytes() {
+  command_line::LeadBytes leadBytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    leadBytes.isLead[byte] =
+        IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != 0;
+  }
+  return leadBytes;
+}
 
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
@@ -64,7 +72,7 @@ RunResult RunProgram(const std::string& commandLine) {
   // the program then gets one without a window, not a console window of
   // its own popping up for every converter.
   const DWORD flags = GetConsoleCP() != 0 ? 0 : CREATE_NO_WINDOW;
-  const std::string program = ProgramFile(commandLine);
+  const std::string program = ProgramFileOf(commandLine);
   if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                       flags, nullptr, nullptr, &startup, &process)) {
     result.why = common::WindowsErrorText(GetLastError());
