@@ -4,6 +4,12 @@
 
 namespace cell_transpose {
 
+using cell_geometry::kCellBytes;
+using cell_geometry::kCellsPerRow;
+using cell_geometry::kGroupBytes;
+using cell_geometry::kRowBytes;
+using cell_geometry::kRowsPerGroup;
+
 void TransposeGroups(unsigned char* groups, std::size_t groupCount) {
   for (std::size_t g = 0; g < groupCount; ++g) {
     unsigned char* group = groups + g * kGroupBytes;

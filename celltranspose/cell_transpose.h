@@ -1,17 +1,14 @@
-// The cell layout: a file is a sequence of 32-byte cells, every 16 cells form
-// a group of 4 rows of 4 cells, and each group is written out transposed, so
-// that input row r, column j lands at output row j, column r.
+// The transposition: a file is a sequence of 32-byte cells, every 16 cells
+// form a group of 4 rows of 4 cells (cell_geometry.h), and each group is
+// written out transposed, so that input row r, column j lands at output row
+// j, column r.
 #pragma once
 
 #include <cstddef>
 
-namespace cell_transpose {
+#include "cell_geometry.h"
 
-constexpr std::size_t kCellBytes = 32;
-constexpr std::size_t kCellsPerRow = 4;
-constexpr std::size_t kRowBytes = kCellBytes * kCellsPerRow;   // 128
-constexpr std::size_t kRowsPerGroup = 4;
-constexpr std::size_t kGroupBytes = kRowBytes * kRowsPerGroup;  // 512
+namespace cell_transpose {
 
 // Transposes `groupCount` whole groups at `groups` in place; each group stays
 // where it is.

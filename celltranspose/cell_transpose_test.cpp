@@ -8,6 +8,9 @@
 namespace cell_transpose {
 namespace {
 
+using cell_geometry::kCellBytes;
+using cell_geometry::kGroupBytes;
+
 // Every cell filled with its own index, so each output cell names its source.
 std::vector<unsigned char> LabelledCells(std::size_t cells) {
   std::vector<unsigned char> bytes(cells * kCellBytes);

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "command_help.h"
 #include "device_name.h"
+#include "file_identity.h"
 #include "file_io.h"
 #include "messages.h"
 #include "process.h"
@@ -21,6 +23,14 @@ namespace {
 constexpr const char* kProgram = "celltranspose";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr const char* kHelp =
+    "usage: celltranspose INPUT OUTPUT\n"
+    "Copies INPUT into OUTPUT as 32-byte cells (8 x 8 tiles of 4-bit pixels)\n"
+    "with every group of 4 x 4 cells (512 bytes) transposed: the 4 cells of\n"
+    "each row become a column. OUTPUT is not truncated; bytes the run does not\n"
+    "write keep what they held.\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
 
 int Report(const std::string& whatFailed, const std::string& why) {
   common::ReportError(kProgram, whatFailed, why);
@@ -33,6 +43,11 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  // An option only as the sole argument, and only when no file has its name.
+  const common::SoleOption option = common::SoleOptionOf(argc, argv);
+  if (option != common::SoleOption::kNone && !common::Exists(argv[1])) {
+    return common::AnswerSoleOption(kProgram, option, argv[1], kHelp, kExitUsage);
+  }
   if (argc < 3) {
     common::ReportUsage("celltranspose INPUT OUTPUT");
     return kExitUsage;

@@ -11,9 +11,9 @@ namespace transpose_stream {
 
 namespace {
 
-using cell_transpose::kCellBytes;
-using cell_transpose::kGroupBytes;
-using cell_transpose::kRowBytes;
+using cell_geometry::kCellBytes;
+using cell_geometry::kGroupBytes;
+using cell_geometry::kRowBytes;
 
 bool FailOnInput(Failure* failure, std::string why) {
   failure->onInput = true;
@@ -82,7 +82,7 @@ bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
   std::memset(tail + tailBytes, 0, kGroupBytes - tailBytes);
   cell_transpose::TransposeGroups(tail, 1);
   const std::size_t rows = cell_transpose::RowsInLastGroup(tailBytes);
-  for (std::size_t column = 0; column < cell_transpose::kCellsPerRow;
+  for (std::size_t column = 0; column < cell_geometry::kCellsPerRow;
        ++column) {
     const std::size_t at = column * kRowBytes;
     if (!WriteBlock(output, groupOffset + at, tail + at, rows * kCellBytes,

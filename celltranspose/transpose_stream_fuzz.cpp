@@ -62,7 +62,7 @@ std::string Moved(const std::string& input, const std::string& existing,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const size_t blockBytes = cell_transpose::kGroupBytes * (1 + data[0] % 8);
+  const size_t blockBytes = cell_geometry::kGroupBytes * (1 + data[0] % 8);
   std::string existing(data[1] * size_t{9}, '\0');
   for (size_t i = 0; i < existing.size(); ++i) existing[i] = char(0xA5 ^ i);
   const std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the stream writes what the reference says");
 
   const std::string whole =
-      input.substr(0, input.size() / cell_transpose::kGroupBytes *
-                          cell_transpose::kGroupBytes);
+      input.substr(0, input.size() / cell_geometry::kGroupBytes *
+                          cell_geometry::kGroupBytes);
   const std::string once = Moved(whole, "", blockBytes);
   Require(once == transpose_reference::Expected(whole, ""),
           "whole groups move as the reference says");

@@ -22,24 +22,36 @@ InfoRequest InfoRequestOf(const std::string& arg) {
   return InfoRequest::kNone;
 }
 
-InfoRequest SoleInfoRequest(int argc, char** argv) {
-  return argc == 2 ? InfoRequestOf(argv[1]) : InfoRequest::kNone;
+SoleOption SoleOptionOf(int argc, char** argv) {
+  if (argc != 2) return SoleOption::kNone;
+  const std::string arg = argv[1];
+  if (arg.rfind("--", 0) != 0) return SoleOption::kNone;
+  switch (InfoRequestOf(arg)) {
+    case InfoRequest::kHelp:
+      return SoleOption::kHelp;
+    case InfoRequest::kVersion:
+      return SoleOption::kVersion;
+    case InfoRequest::kNone:
+      break;
+  }
+  return SoleOption::kUnknown;
 }
 
-bool AnswerSoleOption(const char* program, int argc, char** argv,
-                      const std::string& help, int* status) {
-  if (argc != 2) return false;
-  const std::string arg = argv[1];
-  const InfoRequest request = InfoRequestOf(arg);
-  if (request != InfoRequest::kNone) {
-    *status = AnswerInfoRequest(program, request, help);
-    return true;
+int AnswerSoleOption(const char* program, SoleOption option,
+                     const std::string& arg, const std::string& help,
+                     int unknownStatus) {
+  if (option == SoleOption::kHelp) {
+    return AnswerInfoRequest(program, InfoRequest::kHelp, help);
   }
-  if (arg.rfind("--", 0) != 0) return false;
-  ReportFailure(program, {arg, std::string("unknown option (") + program +
-                                   " --help lists the options)"});
-  *status = 2;
-  return true;
+  if (option == SoleOption::kVersion) {
+    return AnswerInfoRequest(program, InfoRequest::kVersion, help);
+  }
+  ReportFailure(program, {arg, UnknownOption(program)});
+  return unknownStatus;
+}
+
+std::string UnknownOption(const char* program) {
+  return std::string("unknown option (") + program + " --help lists the options)";
 }
 
 const char* PackageVersion() { return QUAVI_VERSION; }

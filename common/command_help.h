@@ -11,24 +11,32 @@ enum class InfoRequest { kNone, kHelp, kVersion };
 // What `arg` asks for: "--help", "--version", or neither.
 InfoRequest InfoRequestOf(const std::string& arg);
 
-// The request of a command line that is exactly one of them and nothing
-// else; kNone otherwise, so any other command line is read as before.
-InfoRequest SoleInfoRequest(int argc, char** argv);
-
 // Prints on standard output `help` (kHelp) or "PROGRAM (Quavi asset tools)
 // VERSION" (kVersion). Returns the exit status: 0, or 1 with one error line
 // when standard output cannot be written.
 int AnswerInfoRequest(const char* program, InfoRequest request,
                       const std::string& help);
 
-// For programs whose arguments are all operands (the converters, whose
-// command lines instlist makes): a command line that is exactly "--help" or
-// "--version" is answered, and one that is a single other argument starting
-// with "--" is reported as an unknown option. True, with the exit status in
-// `status`, when the command line was one of these; false for every other
-// command line, which is then read as ever.
-bool AnswerSoleOption(const char* program, int argc, char** argv,
-                      const std::string& help, int* status);
+// For programs whose command line is a fixed row of operands (the
+// converters, whose command lines instlist makes, celltranspose and
+// instlist): only a command line of exactly one argument that starts with
+// "--" is an option. Any other command line is read as ever.
+enum class SoleOption { kNone, kHelp, kVersion, kUnknown };
+
+// The option that argv[1] is when it is the only argument; kNone otherwise.
+SoleOption SoleOptionOf(int argc, char** argv);
+
+// Answers a sole option (not kNone) `arg`: --help and --version as
+// AnswerInfoRequest does; any other with the error line "PROGRAM: ARG:
+// unknown option (PROGRAM --help lists the options)" on standard error and
+// the exit status `unknownStatus`. Returns the exit status.
+int AnswerSoleOption(const char* program, SoleOption option,
+                     const std::string& arg, const std::string& help,
+                     int unknownStatus);
+
+// The reason given for an option PROGRAM does not have: "unknown option
+// (PROGRAM --help lists the options)".
+std::string UnknownOption(const char* program);
 
 // The package version the programs are built from.
 const char* PackageVersion();

@@ -17,6 +17,11 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   return !a.finalPath.empty() && a.finalPath == b.finalPath;
 }
 
+bool Exists(const std::string& path) {
+  FileIdentity identity;
+  return IdentityOf(path, &identity);
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   FileIdentity first;
   FileIdentity second;

@@ -30,6 +30,9 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 // file_identity_win32.cpp)
 bool IdentityOf(const std::string& path, FileIdentity* identity);
 
+// True when `path` names an existing file or directory (links followed).
+bool Exists(const std::string& path);
+
 // True when `a` and `b` both name one existing file.
 bool SameFile(const std::string& a, const std::string& b);
 

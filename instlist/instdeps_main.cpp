@@ -2,10 +2,10 @@
 // instlist run with the arguments LIST OUTDIR BASEDIR, so make, Ninja or
 // CMake run instlist again exactly when something it reads or starts has
 // changed.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "command_help.h"
 #include "dependencies.h"
 #include "depfile.h"
 #include "messages.h"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kProgram = "instdeps";
 constexpr const char* kUsage = "instdeps LIST OUTDIR BASEDIR DEPFILE";
+constexpr int kExitUsage = 2;
 
 const char kHelp[] =
     "usage: instdeps LIST OUTDIR BASEDIR DEPFILE\n"
@@ -25,50 +26,43 @@ const char kHelp[] =
     "in the current directory: the pointer list BASEDIR\\OUTDIR\\quavilist.68k\n"
     "as the target, and as its prerequisites the list, every source file its\n"
     "lines read and the converters under tool\\ that they start. make, Ninja\n"
-    "and CMake (DEPFILE) read it.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "and CMake (DEPFILE) read it. \"--\" ends the options, for a name that\n"
+    "starts with '-'.\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
 
 int Fail(const std::string& file, const std::string& what) {
   common::ReportFailure(kProgram, {file, what});
   return 1;
 }
 
-// Writes `text` to standard output; false when it could not be written.
-bool Print(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  // Options may stand anywhere before "--"; a lone "-" is an operand.
+  common::InfoRequest info = common::InfoRequest::kNone;
   std::vector<std::string> operands;
-  bool options = true;
+  bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      if (!Print(kHelp)) return Fail("standard output", "cannot write");
-      return 0;
-    } else if (options && arg == "--version") {
-      if (!Print(std::string(kProgram) + " " + QUAVI_VERSION + "\n")) {
-        return Fail("standard output", "cannot write");
-      }
-      return 0;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      common::ReportUsage(kUsage);
-      return 2;
-    } else {
+    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnd = true;
+    } else if (common::InfoRequestOf(arg) == common::InfoRequest::kNone) {
+      common::ReportFailure(kProgram, {arg, common::UnknownOption(kProgram)});
+      return kExitUsage;
+    } else if (info == common::InfoRequest::kNone) {
+      info = common::InfoRequestOf(arg);
     }
+  }
+  if (info != common::InfoRequest::kNone) {
+    return common::AnswerInfoRequest(kProgram, info, kHelp);
   }
   if (operands.size() != 4) {
     common::ReportUsage(kUsage);
-    return 2;
+    return kExitUsage;
   }
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& depfilePath = operands[3];

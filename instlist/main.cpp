@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "command_help.h"
 #include "console.h"
 #include "conversion.h"
+#include "file_identity.h"
 #include "files.h"
 #include "kinds.h"
 #include "line_io.h"
@@ -18,6 +20,16 @@
 #include "run_state.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "usage: instlist LIST OUTDIR BASEDIR\n"
+    "Converts or copies every instrument that the list LIST names, from the\n"
+    "source files in BASEDIR into the directory OUTDIR, which it creates inside\n"
+    "BASEDIR (BASEDIR\\OUTDIR), and writes there the pointer list quavilist.68k\n"
+    "that declares and embeds them. The converters are started from tool\\ in\n"
+    "the current directory.\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
 
 void ShowUsage() {
   platform::WriteConsoleLine("USAGE: <infile> <outdir>");
@@ -43,6 +55,11 @@ void WarnOfEncoding(const RunState& state, const std::string& firstLine,
 int main(int argc, char** argv) {
   std::string why;
   common::PrepareProcess("instlist");
+  // An option only as the sole argument, and only when no list has its name.
+  const common::SoleOption option = common::SoleOptionOf(argc, argv);
+  if (option != common::SoleOption::kNone && !common::Exists(argv[1])) {
+    return common::AnswerSoleOption("instlist", option, argv[1], kHelp, 1);
+  }
   std::setlocale(LC_CTYPE, "");
   platform::WriteConsoleLine("Simple quavi instrument list parser v1.1");
 

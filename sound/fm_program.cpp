@@ -22,8 +22,10 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
       " instrument INPUT into the QFM file OUTPUT.\n"
       "  --help     print this help and exit\n"
       "  --version  print the version and exit\n";
-  int status = 0;
-  if (common::AnswerSoleOption(program, argc, argv, help, &status)) return status;
+  const common::SoleOption option = common::SoleOptionOf(argc, argv);
+  if (option != common::SoleOption::kNone) {
+    return common::AnswerSoleOption(program, option, argv[1], help, 2);
+  }
   if (argc != 3) {
     common::ReportUsage(usage.c_str());
     return 2;

@@ -21,8 +21,10 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  int status = 0;
-  if (common::AnswerSoleOption(kProgram, argc, argv, kHelp, &status)) return status;
+  const common::SoleOption option = common::SoleOptionOf(argc, argv);
+  if (option != common::SoleOption::kNone) {
+    return common::AnswerSoleOption(kProgram, option, argv[1], kHelp, 2);
+  }
   if (argc != 3 && argc != 4) {
     common::ReportUsage("pcm2qsm INPUT OUTPUT [RATE]");
     return 2;

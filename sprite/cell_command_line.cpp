@@ -43,8 +43,7 @@ std::string UnknownOption(const std::string& arg, Program program,
       }
     }
   }
-  return std::string("unknown option (") + ProgramName(program) +
-         " --help lists the options)";
+  return common::UnknownOption(ProgramName(program));
 }
 
 }  // namespace

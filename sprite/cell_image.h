@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "cell_geometry.h"
+
 namespace cell_image {
 
-constexpr std::size_t kCellSide = 8;      // pixels
-constexpr std::size_t kCellBytes = 32;
-constexpr std::size_t kSpriteSide = 4;    // cells
+using cell_geometry::kCellBytes;
+using cell_geometry::kCellSide;
+// A sprite is one group of the cell layout: 4 x 4 cells.
+constexpr std::size_t kSpriteSide = cell_geometry::kCellsPerRow;
+static_assert(cell_geometry::kRowsPerGroup == kSpriteSide);
 constexpr std::size_t kSpriteCells = kSpriteSide * kSpriteSide;
 constexpr std::size_t kCellColours = 16;  // indices 0-15
 // The index of the grid lines in a drawn picture, past the cell colours.

@@ -149,7 +149,7 @@ TEST(CellImage, CutTransposedAndDrawnAsSpritesGivesTheSheetBack) {
   std::string cells;
   std::string why;
   ASSERT_TRUE(CutIntoCells(sheet, true, &cells, &why)) << why;
-  ASSERT_EQ(cells.size(), 6 * cell_transpose::kGroupBytes);
+  ASSERT_EQ(cells.size(), 6 * cell_geometry::kGroupBytes);
   cell_transpose::TransposeGroups(reinterpret_cast<unsigned char*>(cells.data()), 6);
   const IndexImage drawn = DrawCells(cells, {true, 3, false});
   EXPECT_EQ(drawn.width, 96u);

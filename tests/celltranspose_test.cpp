@@ -163,6 +163,21 @@ TEST(CellTransposeProgram, WrongCommandLineShowsUsageAndTouchesNothing) {
   }
 }
 
+// --help and --version are options only as the sole argument and only when
+// no file has that name; otherwise they are names like any other.
+TEST(CellTransposeProgram, OptionNamesAreFileNamesBesideAnotherArgumentOrAFile) {
+  TempDir dir;
+  dir.Write("--help", LetterCells(4));
+  const ProgramRun alone = RunCellTranspose(dir, {"--help"});
+  EXPECT_EQ(alone.exitStatus, 2);
+  EXPECT_EQ(alone.out, "");
+  EXPECT_EQ(alone.err, "usage: celltranspose INPUT OUTPUT\n");
+
+  ExpectQuietSuccess(RunCellTranspose(dir, {"--help", "--version"}));
+  EXPECT_EQ(dir.Read("--version"), transpose_reference::Expected(LetterCells(4), ""));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"--help", "--version"}));
+}
+
 TEST(CellTransposeProgram, FilesThatCannotBeOpenedAreReportedAndNothingIsCreated) {
   const struct {
     std::string input, output, messageStart, posixWhy;

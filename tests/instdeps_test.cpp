@@ -14,27 +14,35 @@ using testing_support::ProgramRun;
 using testing_support::RunIn;
 using testing_support::TempDir;
 
+// Options may stand anywhere before "--"; after it every argument is a name.
+// A wrong command line writes nothing.
 TEST(InstdepsTest, CommandLine) {
-  TempDir dir;
-  const std::pair<std::vector<std::string>, int> cases[] = {
-      {{}, 2},
-      {{"list.txt", "out", "snd"}, 2},
-      {{"list.txt", "out", "snd", "d", "extra"}, 2},
-      {{"-x", "list.txt", "out", "snd", "d"}, 2},
-      {{"--help"}, 0},
-      {{"--version"}, 0},
+  const std::string usage = "usage: instdeps LIST OUTDIR BASEDIR DEPFILE\n";
+  const std::string version =
+      std::string("instdeps (Quavi asset tools) ") + QUAVI_VERSION + "\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // `out`: the whole of it, or the help's first line
+  } cases[] = {
+      {{"list.txt", "out", "snd"}, 2, "", usage},
+      {{"list.txt", "out", "snd", "d", "extra"}, 2, "", usage},
+      {{"-x", "list.txt", "out", "snd", "d"}, 2, "",
+       "instdeps: -x: unknown option (instdeps --help lists the options)\n"},
+      {{"list.txt", "out", "snd", "d", "--depfile"}, 2, "",
+       "instdeps: --depfile: unknown option (instdeps --help lists the options)\n"},
+      {{"--", "--help"}, 2, "", usage},
+      {{"list.txt", "out", "snd", "d", "--version"}, 0, version, ""},
+      {{"list.txt", "--help", "out"}, 0, usage, ""},
   };
-  for (const auto& [args, status] : cases) {
-    const ProgramRun run = RunIn(dir.path(), INSTDEPS_EXE, args);
-    EXPECT_EQ(run.exitStatus, status) << args.size();
-    if (status == 2) {
-      EXPECT_EQ(run.err, "usage: instdeps LIST OUTDIR BASEDIR DEPFILE\n");
-    } else {
-      EXPECT_EQ(run.err, "");
-      EXPECT_NE(run.out.find("instdeps"), std::string::npos);
-    }
+  for (const auto& c : cases) {
+    TempDir dir;
+    const ProgramRun run = RunIn(dir.path(), INSTDEPS_EXE, c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.err << c.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_TRUE(dir.Entries().empty());
   }
-  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(InstdepsTest, WritesTheDependencyFileOfTheRun) {

@@ -142,6 +142,19 @@ TEST_F(InstlistTest, UsageWithoutArgumentsOrWithOneEmptyArgument) {
   }
 }
 
+// --help and --version are options only as the sole argument: beside other
+// arguments they are names like any other.
+TEST_F(InstlistTest, OptionNamesBesideOtherArgumentsAreNames) {
+  dir.Write("--help", "nul\n");
+  fs::create_directory(dir.path() / "snd");
+  const ProgramRun run = Run({"--help", "--version", "snd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\nNULL INSTRUMENT...\r\n");
+  EXPECT_EQ(dir.Read("snd/--version/quavilist.68k"),
+            CrLf({"; Quavi Pointer List for --help :) ",
+                  "    Quavi_ListEntry 0 ; 0 Empty/unused", "    Quavi_ListEnd", "", ""}));
+}
+
 TEST_F(InstlistTest, MissingListGivesTheBarePointerListAndFails) {
   fs::create_directory(dir.path() / "snd");
   const ProgramRun run = Run({"missing.txt", "out", "snd"});

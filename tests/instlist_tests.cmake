@@ -9,4 +9,5 @@ quavi_cli_tests(instlist_cli_tests
 # Black-box tests of instdeps.
 quavi_cli_tests(instdeps_cli_tests
   SOURCES instdeps_test.cpp
-  PROGRAMS instdeps)
+  PROGRAMS instdeps
+  DEFINITIONS QUAVI_VERSION="${PROJECT_VERSION}")

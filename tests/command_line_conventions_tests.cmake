@@ -1,0 +1,10 @@
+# One table of what every program's command line has in common, run against
+# every program (the sprite tools where they are built).
+set(command_line_programs instlist instdeps vgi2qfm tfi2qfm pcm2qsm celltranspose)
+if(TARGET png2cells)
+  list(APPEND command_line_programs png2cells cells2png)
+endif()
+quavi_cli_tests(command_line_conventions_tests PREFIX "conventions."
+  SOURCES command_line_conventions_test.cpp
+  PROGRAMS ${command_line_programs}
+  DEFINITIONS QUAVI_VERSION="${PROJECT_VERSION}")
