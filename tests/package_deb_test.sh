@@ -41,11 +41,10 @@ deb=${debs[0]}
 grep -qx "$deb  $(stat -c %s "$deb") bytes" "$work/package.log" ||
   { cat "$work/package.log"; fail "scripts/package does not list $deb"; }
 
+# The second package is made while the first one is checked.
 sleep 1  # a time taken from the clock would differ now
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/again.log" 2>&1 ||
-  { cat "$work/again.log"; fail "cpack -G DEB failed"; }
-cmp "$deb" "$work/again/${deb##*/}" || fail "two packages of one build differ"
-echo "package: $(basename "$deb"), reproducible"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/again.log" 2>&1 &
+again=$!
 
 # Every file has the time of SOURCE_DATE_EPOCH.
 if dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | grep -v ' 2023-11-14 22:13:20 '; then
@@ -58,6 +57,10 @@ lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 
 grep -v 'running with root privileges' "$work/lintian.log" || true
 ((status == 0)) || fail "lintian reports tags (exit status $status)"
 
+wait "$again" || { cat "$work/again.log"; fail "cpack -G DEB failed"; }
+cmp "$deb" "$work/again/${deb##*/}" || fail "two packages of one build differ"
+echo "package: $(basename "$deb"), reproducible"
+
 package=$(dpkg-deb -f "$deb" Package)
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ ", $depends," == *", sox,"* || ", $depends," == *", sox ("* ]] ||
@@ -69,13 +72,10 @@ dpkg-deb -x "$deb" "$root"
 # Every program passes hardening-check. Control flow integrity is not among
 # the features dpkg-buildflags turns on here (nor can it be marked while the
 # C library's start files are not).
-for program in "$root"/usr/bin/*; do
-  options=(--nocfprotection)
-  hardening-check "${options[@]}" "$program" >"$work/hardening.log" ||
-    { cat "$work/hardening.log"
-      fail "hardening-check fails on ${program##*/} (is the tree configured with" \
-           "the packager's flags? see configure_native_tree in scripts/lib/suite.sh)"; }
-done
+hardening-check --nocfprotection "$root"/usr/bin/* >"$work/hardening.log" ||
+  { cat "$work/hardening.log"
+    fail "hardening-check fails (is the tree configured with the packager's" \
+         "flags? see configure_native_tree in scripts/lib/suite.sh)"; }
 
 # The user's documents: a README, and every document over 4 kB gzipped.
 doc=$root/usr/share/doc/$package
