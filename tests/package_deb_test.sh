@@ -28,7 +28,8 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+again=
+trap '[[ -z $again ]] || kill "$again" 2>/dev/null; wait; rm -rf "$work"' EXIT
 
 export SOURCE_DATE_EPOCH=1700000000
 status=0
@@ -57,7 +58,10 @@ lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 
 grep -v 'running with root privileges' "$work/lintian.log" || true
 ((status == 0)) || fail "lintian reports tags (exit status $status)"
 
-wait "$again" || { cat "$work/again.log"; fail "cpack -G DEB failed"; }
+status=0
+wait "$again" || status=$?
+again=
+((status == 0)) || { cat "$work/again.log"; fail "cpack -G DEB failed"; }
 cmp "$deb" "$work/again/${deb##*/}" || fail "two packages of one build differ"
 echo "package: $(basename "$deb"), reproducible"
 
