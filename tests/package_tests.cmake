@@ -35,7 +35,10 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME package.install
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_install_test.sh
             ${PROJECT_BINARY_DIR} ${sprite_tools})
-  set_tests_properties(package.install PROPERTIES LABELS package)
+  # The example tests install this tree too, and every install rewrites its
+  # install_manifest.txt, which this test reads: they start after it.
+  set_tests_properties(package.install PROPERTIES LABELS package
+    FIXTURES_SETUP plain_install)
 
   add_test(NAME package.deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_deb_test.sh
