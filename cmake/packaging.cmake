@@ -94,6 +94,22 @@ if(WIN32)
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows_zip;/")
 else()
+  # Two sets of files besides the programs (component Unspecified, with the
+  # CMake package and the converters' tool links):
+  #   plain  what a plain `cmake --install` adds: the manual pages as they
+  #          are, and tool/sox linked to /usr/bin/sox;
+  #   deb    what only the Debian package holds (EXCLUDE_FROM_ALL, so an
+  #          install leaves it out): the manual pages gzipped, the user's
+  #          documents, copyright and changelog, tool/sox linked relatively,
+  #          and Debian's stripping.
+  # The package is made of Unspecified and deb (CPACK_INSTALL_CMAKE_PROJECTS
+  # below); its hardening flags are the packager's (scripts/package).
+  list(TRANSFORM QUAVI_MAN_PAGES PREPEND ${PROJECT_SOURCE_DIR}/docs/man/
+    OUTPUT_VARIABLE man_pages)
+  list(TRANSFORM man_pages APPEND .1)
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT plain)
+
   # Manual pages, gzipped as Debian has them.
   set(man_build ${PROJECT_BINARY_DIR}/man)
   set(man_gz)
@@ -116,7 +132,8 @@ else()
   add_custom_target(quavi_doc_files ALL
     DEPENDS ${man_gz} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 
-  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT deb EXCLUDE_FROM_ALL)
 
   # The user's documents, gzipped when over 4 kB as Debian compresses them
   # (decided at configure time: a change of a document configures again).
@@ -140,45 +157,37 @@ else()
   endforeach()
   add_custom_target(quavi_user_docs ALL DEPENDS ${docs})
   install(FILES ${docs} packaging/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-    DESTINATION ${doc_dir})
-  install(FILES packaging/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-    RENAME ${QUAVI_PACKAGE_NAME})
+    DESTINATION ${doc_dir} COMPONENT deb EXCLUDE_FROM_ALL)
 
   # lib/quavi-asset-tools/tool: links named as instlist starts its
   # converters, so `ln -s <prefix>/lib/quavi-asset-tools/tool tool` sets up a
-  # project. The converters' links are relative (they stay inside the
-  # prefix, also in a package unpacked elsewhere); sox is Debian's
-  # /usr/bin/sox, linked relatively when the prefix is /usr itself.
+  # project. They are made here in the build tree and installed as links.
+  # The converters' links are relative (they stay inside the prefix, also in
+  # a package unpacked elsewhere). sox is Debian's /usr/bin/sox: the package,
+  # whose prefix is /usr, links it relatively, an install elsewhere by its
+  # absolute path.
   #
   # The tool directory keeps its documented place lib/quavi-asset-tools/tool
   # (not the multiarch library directory): users link to it by that name.
-  # The links are listed in install_manifest.txt by their installed names,
-  # without DESTDIR, as CMake lists every other file.
-  install(CODE "
-    set(tool_dir \"\${CMAKE_INSTALL_PREFIX}/lib/${QUAVI_PACKAGE_NAME}/tool\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${tool_dir}\")
-    set(links)
-    foreach(program ${QUAVI_CONVERTERS})
-      list(APPEND links \${program} ../../../bin/\${program})
-    endforeach()
-    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-      list(APPEND links sox ../../../bin/sox)
-    else()
-      list(APPEND links sox /usr/bin/sox)
-    endif()
-    while(links)
-      list(POP_FRONT links name target)
-      message(STATUS \"Installing: \$ENV{DESTDIR}\${tool_dir}/\${name} -> \${target}\")
-      file(REMOVE \"\$ENV{DESTDIR}\${tool_dir}/\${name}\")
-      file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${tool_dir}/\${name}\" SYMBOLIC)
-      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${tool_dir}/\${name}\")
-    endwhile()
-  ")
+  set(tool_links ${PROJECT_BINARY_DIR}/tool_links)
+  set(tool_dir lib/${QUAVI_PACKAGE_NAME}/tool)
+  file(REMOVE_RECURSE ${tool_links})
+  file(MAKE_DIRECTORY ${tool_links}/plain ${tool_links}/deb)
+  set(converter_links)
+  foreach(program ${QUAVI_CONVERTERS})
+    file(CREATE_LINK ../../../bin/${program} ${tool_links}/${program} SYMBOLIC)
+    list(APPEND converter_links ${tool_links}/${program})
+  endforeach()
+  file(CREATE_LINK /usr/bin/sox ${tool_links}/plain/sox SYMBOLIC)
+  file(CREATE_LINK ../../../bin/sox ${tool_links}/deb/sox SYMBOLIC)
+  install(FILES ${converter_links} DESTINATION ${tool_dir})
+  install(FILES ${tool_links}/plain/sox DESTINATION ${tool_dir} COMPONENT plain)
+  install(FILES ${tool_links}/deb/sox DESTINATION ${tool_dir}
+    COMPONENT deb EXCLUDE_FROM_ALL)
 
-  # A stripped install (cmake --install --strip, and the package) strips as
-  # Debian does: also the compiler's .comment and .note sections, which
-  # a plain strip keeps.
+  # The package's programs are stripped as Debian does: also of the
+  # compiler's .comment and .note sections, which a plain strip keeps.
+  # (Run after CPack has installed and stripped the programs.)
   if(CMAKE_STRIP)
     set(strip_programs)
     foreach(program ${QUAVI_PROGRAMS})
@@ -196,7 +205,7 @@ else()
           endif()
         endforeach()
       endif()
-    ")
+    " COMPONENT deb EXCLUDE_FROM_ALL)
   endif()
 
   set(CPACK_GENERATOR DEB)
@@ -206,6 +215,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS sox)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};deb;/")
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/cmake_package.cmake)

@@ -21,7 +21,16 @@ if(BUILD_TESTING)
     if(EXISTS ${QUAVI_GTEST_SOURCE}/CMakeLists.txt)
       set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
       set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-      add_subdirectory(${QUAVI_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
+      add_subdirectory(${QUAVI_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+      # Its headers are system headers to the tests, as an installed
+      # GoogleTest's are: their warnings are not ours to fix.
+      foreach(target gtest gtest_main)
+        get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+        if(dirs)
+          set_target_properties(${target} PROPERTIES
+            INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${dirs}")
+        endif()
+      endforeach()
       set(quavi_gtest_from_source ON)
     endif()
   endif()

@@ -1,5 +1,7 @@
 #include "fm_instrument.h"
 
+#include <string_view>
+
 namespace fm_instrument {
 
 namespace {
@@ -22,10 +24,15 @@ constexpr OperatorField kOperatorFields[kOperatorBlockSize] = {
     {"SSG-EG", 15}};
 constexpr std::size_t kDecayRateByte = 5;
 
-bool BadValue(std::size_t offset, const std::string& field, int value,
+// The field's name is appended from where it is stored rather than copied
+// into a temporary string first: a temporary made from a short literal is
+// written as immediate 8-byte pieces, and a piece such as "algorith" reads
+// as a misspelt word to the spelling checks run on packaged programs.
+bool BadValue(std::size_t offset, std::string_view field, int value,
               const std::string& allowed, std::string* why) {
-  *why = "byte " + std::to_string(offset) + " (" + field + ") is " +
-         std::to_string(value) + ", allowed " + allowed;
+  *why = "byte " + std::to_string(offset) + " (";
+  why->append(field);
+  *why += ") is " + std::to_string(value) + ", allowed " + allowed;
   return false;
 }
 
@@ -33,7 +40,7 @@ std::string Range(int max) { return "0-" + std::to_string(max); }
 
 // Checks one byte against 0..max.
 bool CheckRange(const std::string& bytes, std::size_t offset,
-                const std::string& field, int max, std::string* why) {
+                std::string_view field, int max, std::string* why) {
   const int value = static_cast<std::uint8_t>(bytes[offset]);
   return value <= max || BadValue(offset, field, value, Range(max), why);
 }

@@ -11,10 +11,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# No installed GoogleTest, and no sources where they are looked for. (A
-# unity build, as what is checked here is the configuration, and it builds
-# in a third of the time.)
+# No installed GoogleTest, and no sources where they are looked for. What is
+# checked here is the configuration, so the program is compiled as cheaply
+# as it can be: a unity build, unoptimised and without debug information.
 cmake -S "$source" -B "$work/build" -G "$generator" -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DQUAVI_GTEST_SOURCE="$work/none" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }

@@ -8,7 +8,8 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/examples_test.sh ${mode}
               ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
     set_tests_properties(examples.${mode} PROPERTIES
-      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS examples COST 20)
+      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS examples COST 20
+      FIXTURES_REQUIRED plain_install)
   endforeach()
 endif()
 

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: made with cpack from this build tree,
-# twice, byte for byte the same (SOURCE_DATE_EPOCH); checked by lintian, which
-# may report no tag at all, also no informational one; every program passing
-# hardening-check; unpacked with dpkg-deb -x into a temporary root, and its
-# instlist run on the example song through the package's tool links. It must
-# print the same lines and make the same files as the build tree's programs
-# do. Also: an install with DESTDIR lists every file, the tool links too, by
-# its installed name in install_manifest.txt.
+# The Debian package as a user gets it: made from this build tree by
+# scripts/package (--tree), which must end with status 0 and list it, and
+# once more with cpack, byte for byte the same (SOURCE_DATE_EPOCH); checked
+# by lintian, which may report no tag at all, also no informational or
+# pedantic one; every program passing hardening-check (the tree is built
+# with the packager's flags, as scripts/test builds it); unpacked with
+# dpkg-deb -x into a temporary root, and its instlist run on the example
+# song through the package's tool links. It must print the same lines and
+# make the same files as the build tree's programs do.
 #
-# package_deb_test.sh BUILD_DIR EXAMPLES_DIR INSTLIST VGI2QFM TFI2QFM PCM2QSM
+# package_deb_test.sh SOURCE_DIR BUILD_DIR INSTLIST VGI2QFM TFI2QFM PCM2QSM
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 
-build=$1 examples=$2 instlist=$3
+source_dir=$1 build=$2 instlist=$3
+examples=$source_dir/examples
 converters=(vgi2qfm tfi2qfm pcm2qsm)
 declare -A built=([vgi2qfm]=$4 [tfi2qfm]=$5 [pcm2qsm]=$6)
 
-for needed in cpack dpkg-deb lintian hardening-check sox; do
+for needed in cpack dpkg-deb dpkg-shlibdeps lintian hardening-check sox; do
   if ! command -v "$needed" >/dev/null; then
     echo "$needed is not installed; skipping the package test"
     exit 77
@@ -26,21 +28,24 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+again=
+trap '[[ -z $again ]] || kill "$again" 2>/dev/null; wait; rm -rf "$work"' EXIT
 
-# make_deb DIR: the package made into DIR; prints its path.
-make_deb() {
-  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$1" >"$1.log" 2>&1 ||
-    { cat "$1.log" >&2; fail "cpack -G DEB failed"; }
-  local debs=("$1"/*.deb)
-  ((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
-  echo "${debs[0]}"
-}
 export SOURCE_DATE_EPOCH=1700000000
-deb=$(make_deb "$work/package")
+status=0
+"$source_dir/scripts/package" --deb --tree "$build" --out "$work/package" \
+  >"$work/package.log" 2>&1 || status=$?
+((status == 0)) || { cat "$work/package.log"; fail "scripts/package exited with status $status"; }
+debs=("$work"/package/*.deb)
+((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "scripts/package made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+grep -qx "$deb  $(stat -c %s "$deb") bytes" "$work/package.log" ||
+  { cat "$work/package.log"; fail "scripts/package does not list $deb"; }
+
+# The second package is made while the first one is checked.
 sleep 1  # a time taken from the clock would differ now
-cmp "$deb" "$(make_deb "$work/again")" || fail "two packages of one build differ"
-echo "package: $(basename "$deb"), reproducible"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/again.log" 2>&1 &
+again=$!
 
 # Every file has the time of SOURCE_DATE_EPOCH.
 if dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | grep -v ' 2023-11-14 22:13:20 '; then
@@ -48,9 +53,17 @@ if dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | grep -v ' 2023-11-14 2
 fi
 
 status=0
-lintian -I --fail-on error,warning,info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 \
+  "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
 ((status == 0)) || fail "lintian reports tags (exit status $status)"
+
+status=0
+wait "$again" || status=$?
+again=
+((status == 0)) || { cat "$work/again.log"; fail "cpack -G DEB failed"; }
+cmp "$deb" "$work/again/${deb##*/}" || fail "two packages of one build differ"
+echo "package: $(basename "$deb"), reproducible"
 
 package=$(dpkg-deb -f "$deb" Package)
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -63,11 +76,10 @@ dpkg-deb -x "$deb" "$root"
 # Every program passes hardening-check. Control flow integrity is not among
 # the features dpkg-buildflags turns on here (nor can it be marked while the
 # C library's start files are not).
-for program in "$root"/usr/bin/*; do
-  options=(--nocfprotection)
-  hardening-check "${options[@]}" "$program" >"$work/hardening.log" ||
-    { cat "$work/hardening.log"; fail "hardening-check fails on ${program##*/}"; }
-done
+hardening-check --nocfprotection "$root"/usr/bin/* >"$work/hardening.log" ||
+  { cat "$work/hardening.log"
+    fail "hardening-check fails (is the tree configured with the packager's" \
+         "flags? see configure_native_tree in scripts/lib/suite.sh)"; }
 
 # The user's documents: a README, and every document over 4 kB gzipped.
 doc=$root/usr/share/doc/$package
@@ -77,15 +89,6 @@ for file in "$doc"/*; do
   (($(stat -c %s "$file") <= 4096)) || fail "${file##*/} is over 4 kB and not compressed"
 done
 
-# An install into a staging directory lists every file as installed, from /.
-stage=$work/stage
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
-while read -r file; do
-  [[ $file == /usr/* && ( -e $stage$file || -L $stage$file ) ]] ||
-    fail "install_manifest.txt lists $file, not an installed /usr path"
-done <"$build/install_manifest.txt"
-grep -qx "/usr/lib/$package/tool/sox" "$build/install_manifest.txt" ||
-  fail "install_manifest.txt does not list the tool links"
 tool=$root/usr/lib/$package/tool
 # The tool links must lead to the package's own programs, which only relative
 # links do in an unpacked root: an absolute /usr/bin/vgi2qfm would run

@@ -23,12 +23,26 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   set_tests_properties(package.configure_without_gtest PROPERTIES LABELS package COST 40)
 endif()
 
-# The .deb made from this build tree, checked by lintian and run unpacked.
-# Not in the sanitizer build: its programs are not what a package ships.
+# What a plain install puts in, and the .deb made from this build tree,
+# checked by lintian and run unpacked. Not in the sanitizer build: its
+# programs are not what a package ships.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
+  if(TARGET png2cells)
+    set(sprite_tools ON)
+  else()
+    set(sprite_tools OFF)
+  endif()
+  add_test(NAME package.install
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_install_test.sh
+            ${PROJECT_BINARY_DIR} ${sprite_tools})
+  # The example tests install this tree too, and every install rewrites its
+  # install_manifest.txt, which this test reads: they start after it.
+  set_tests_properties(package.install PROPERTIES LABELS package
+    FIXTURES_SETUP plain_install)
+
   add_test(NAME package.deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_deb_test.sh
-            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
             $<TARGET_FILE:instlist> $<TARGET_FILE:vgi2qfm>
             $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
   set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package

@@ -54,6 +54,32 @@ FUZZ_TEST_PACKAGES=(
   "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
 )
 
+# packager_flags: sets PACKAGER_FLAGS to the CMake arguments of a Debian
+# package build: the compiler and linker flags of dpkg-buildflags with every
+# hardening feature on (fortified functions, the stack protector, format
+# checks, read-only relocations bound at start-up; GCC makes
+# position-independent executables by default), without its -g and -O (the
+# build type sets those) and its file prefix maps. Its CPPFLAGS go with the
+# C and C++ flags, as CMake has no flags of the preprocessor alone. Given as
+# cache values, so that a build tree configured before takes them too.
+packager_flags() {
+  local kind flag
+  local -A kept
+  for kind in CPPFLAGS CFLAGS CXXFLAGS LDFLAGS; do
+    kept[$kind]=
+    for flag in $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
+      [[ $flag == -g* || $flag == -O* || $flag == -f*-prefix-map=* ]] && continue
+      kept[$kind]+=" $flag"
+    done
+  done
+  local c=${kept[CPPFLAGS]}${kept[CFLAGS]} cxx=${kept[CPPFLAGS]}${kept[CXXFLAGS]}
+  local ld=${kept[LDFLAGS]}
+  PACKAGER_FLAGS=(
+    "-DCMAKE_C_FLAGS=${c# }" "-DCMAKE_CXX_FLAGS=${cxx# }"
+    "-DCMAKE_EXE_LINKER_FLAGS=${ld# }" "-DCMAKE_SHARED_LINKER_FLAGS=${ld# }"
+  )
+}
+
 # The locale under which the Windows tests of a double-byte code page run
 # (Wine takes code page 932 from it).
 WINDOWS_TEST_LOCALE=ja_JP.UTF-8

@@ -12,6 +12,9 @@
 #     The native tree is built file by file, as the packages are, so that it
 #     shows every file compiles on its own. (The test executables are unity
 #     builds in every tree, see cmake/tests.cmake.)
+#   - the native tree gets the packager's flags besides (packager_flags in
+#     scripts/lib/packages.sh), as the Debian package does: its package
+#     test makes the .deb from it and checks its hardening.
 # A compiler warning fails a suite's build: the code stays clean under
 # -Wall -Wextra with every compiler the suites use (g++, clang, MinGW g++).
 # Release builds of what users install (scripts/package, scripts/demo) keep
@@ -34,6 +37,10 @@ suite_configure() {
 # the tree is not rebuilt).
 NATIVE_SUITE_BUILD=build/test
 NATIVE_SUITE_FLAGS="-O2 -g1"
+configure_native_tree() {
+  packager_flags
+  suite_configure "$NATIVE_SUITE_BUILD" "$NATIVE_SUITE_FLAGS" "${PACKAGER_FLAGS[@]}"
+}
 SUITE_UNITY_BUILD=-DCMAKE_UNITY_BUILD=ON
 
 # The sanitizer suite's tree, which also holds the fuzz targets: compiled

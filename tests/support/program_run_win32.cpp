@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -55,7 +56,11 @@ std::string ErrorText(DWORD code) {
   char buffer[512] = {};
   FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                  nullptr, code, 0, buffer, sizeof buffer, nullptr);
-  return std::to_string(code) + " " + buffer;
+  std::string text = buffer;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return std::to_string(code) + " " + text;
 }
 
 // A handle the started program inherits as one of its standard streams.
@@ -97,22 +102,39 @@ int ExitStatus(DWORD code) {
 // handing on the inheritable handles when `inherit`, and waits for it to
 // end; returns its exit code. The program is named explicitly, so nothing
 // is searched for.
+//
+// Wine now and then fails to bring up a new process at all: CreateProcess
+// then fails with ERROR_INTERNAL_ERROR before the program has run a single
+// instruction of its own. That one error is retried once, and the retry is
+// written to standard error, so that it shows in the test's log; any other
+// failure, and a second one, fails the test.
 DWORD StartProcessAndWait(const std::string& programPath,
                           const std::vector<std::string>& args,
                           const fs::path& dir, bool inherit, DWORD flags,
                           STARTUPINFOA& startup) {
   std::string commandLine = QuoteArgument(programPath);
   for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
   const std::string directory = dir.string();
   PROCESS_INFORMATION process;
-  std::memset(&process, 0, sizeof process);
-  if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
-                      inherit ? TRUE : FALSE, flags, nullptr, directory.c_str(),
-                      &startup, &process)) {
-    throw std::runtime_error("cannot start " + programPath + ": " +
-                             ErrorText(GetLastError()));
+  for (int attempt = 1;; ++attempt) {
+    // CreateProcessA may write into the command line it is given.
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    std::memset(&process, 0, sizeof process);
+    if (CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
+                       inherit ? TRUE : FALSE, flags, nullptr,
+                       directory.c_str(), &startup, &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 2) {
+      throw std::runtime_error("cannot start " + programPath + ": " +
+                               ErrorText(error));
+    }
+    std::fprintf(stderr,
+                 "note: the system could not start %s (%s); starting it "
+                 "once more\n",
+                 programPath.c_str(), ErrorText(error).c_str());
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
