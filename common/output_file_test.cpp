@@ -13,7 +13,6 @@
 #include <unistd.h>
 #endif
 
-#include "output_file.h"
 #include "process.h"
 #include "temp_dir.h"
 
@@ -50,9 +49,9 @@ TEST(OutputFile, TemporaryIsAFreshNameBesideTheTargetAndGoesOnDiscard) {
   dir.Write("out.qsm.part", "a file of the user's");
   const std::string target = (dir.path() / "out.qsm").string();
   OutputFile out;
-  std::string why;
-  ASSERT_TRUE(out.Create(target, &why)) << why;
-  ASSERT_TRUE(out.Write("partial", &why)) << why;
+  OutputError error;
+  ASSERT_TRUE(out.Create(target, &error)) << error.Text();
+  ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
   const std::string temp = fs::path(out.TempPath()).filename().string();
   EXPECT_EQ(temp.rfind("out.qsm.", 0), 0u) << temp;
   EXPECT_EQ(temp.substr(temp.size() - 5), ".part") << temp;
@@ -71,9 +70,10 @@ TEST(OutputFile, OutputNeverCommittedGoesWithItsObject) {
   dir.Write("out.qsm", "old");
   {
     OutputFile out;
-    std::string why;
-    ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &why)) << why;
-    ASSERT_TRUE(out.Write("partial", &why)) << why;
+    OutputError error;
+    ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &error))
+        << error.Text();
+    ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
   }
   EXPECT_EQ(dir.Read("out.qsm"), "old");
   EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
@@ -173,9 +173,9 @@ TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
     if (child == 0) {
       PrepareProcess("test");  // installs the handlers that remove it
       OutputFile out;
-      std::string why;
-      if (out.Create((dir.path() / "out.qsm").string(), &why) &&
-          out.Write("partial", &why)) {
+      OutputError error;
+      if (out.Create((dir.path() / "out.qsm").string(), &error) &&
+          out.Write("partial", &error)) {
         kill(getpid(), signal);
       }
       _exit(1);

@@ -12,9 +12,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "started_program.h"
 #endif
 
 #include "temp_dir.h"
+#include "temp_files.h"
 
 namespace common {
 namespace {
