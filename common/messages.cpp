@@ -1,7 +1,6 @@
 #include "messages.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 

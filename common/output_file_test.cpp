@@ -101,6 +101,40 @@ TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
   }
 }
 
+// What is at the name decides how an output is written; a failed Create
+// leaves nothing open.
+TEST(OutputFile, WhatIsAtTheNameChoosesTheMode) {
+  TempDir dir;
+  dir.Write("old.qsm", "old");
+  dir.Write("folder/keep", "kept");
+  const struct {
+    const char* name;
+    std::string path;
+    OutputMode mode;
+  } kCases[] = {
+      {"a free name", (dir.path() / "new.qsm").string(), OutputMode::kTempFile},
+      {"a regular file", (dir.path() / "old.qsm").string(), OutputMode::kTempFile},
+      {"a directory", (dir.path() / "folder").string(), OutputMode::kClosed},
+#ifndef _WIN32
+      {"no name", "", OutputMode::kClosed},
+      {"a device", "/dev/null", OutputMode::kDirect},
+#endif
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OutputFile out;
+    OutputError error;
+    EXPECT_EQ(out.Create(c.path, &error), c.mode != OutputMode::kClosed)
+        << error.Text();
+    EXPECT_EQ(out.Mode(), c.mode);
+    EXPECT_EQ(out.IsOpen(), c.mode != OutputMode::kClosed);
+    EXPECT_EQ(out.TempPath().empty(), c.mode != OutputMode::kTempFile);
+    out.Discard();
+    EXPECT_EQ(out.Mode(), OutputMode::kClosed);
+  }
+  EXPECT_EQ(dir.Entries(), (Files{"folder/", "folder/keep", "old.qsm"}));
+}
+
 #ifdef _WIN32
 // Only a disk file is an output on Windows: what stands at the name
 // otherwise is refused and left alone, and nothing is left beside it.
