@@ -191,8 +191,8 @@ std::size_t NameLimit(const std::string& target) {
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
-// A temporary file opened beside a target, or the mode the target is
-// written in without one.
+// What trying a temporary file beside a target led to: the mode, and for
+// kTempFile the open file.
 struct TempFile {
   OutputMode mode = OutputMode::kClosed;
   int fd = -1;
