@@ -1,7 +1,7 @@
 // Windows side of file_io: Win32 handles, ReadFile for the sequential reads
 // and the shared write loop (WriteFile with an offset) for the positioned
-// writes. Paths are
-// the command line's bytes in the ANSI code page, used unchanged.
+// writes. Paths are the command line's bytes in the ANSI code page, used
+// unchanged.
 #include <windows.h>
 
 #include "file_access.h"

@@ -16,7 +16,7 @@ namespace common {
 
 void UseBinaryMode(std::FILE* stream) {
 #ifdef _WIN32
-  std::fflush(stream);
+  if (stream != stdin) std::fflush(stream);  // text mode for what came before
   _setmode(_fileno(stream), _O_BINARY);
 #else
   (void)stream;

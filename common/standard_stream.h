@@ -11,8 +11,8 @@
 
 namespace common {
 
-// Puts `stream` in binary mode on Windows, after passing on what it holds,
-// so no byte is changed on the way: a written LF stays a plain LF and CR LF
+// Puts `stream` in binary mode on Windows, after passing on what an output
+// stream holds, so no byte is changed on the way: a written LF stays a plain LF and CR LF
 // stays CR LF. Nothing to do elsewhere.
 void UseBinaryMode(std::FILE* stream);
 
