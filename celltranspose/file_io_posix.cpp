@@ -1,5 +1,5 @@
-// POSIX side of file_io: plain descriptors, sequential read() and pwrite()
-// for the positioned writes.
+// POSIX side of file_io: plain descriptors, sequential read(), and the
+// shared write loop (pwrite) for the positioned writes.
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 
 #include "file_io.h"
 #include "output_file.h"
+#include "write_all.h"
 
 namespace file_io {
 
@@ -84,24 +85,10 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  while (length > 0) {
-    ssize_t n = file.sequential
-                    ? write(Descriptor(file), data, length)
-                    : pwrite(Descriptor(file), data, length,
-                             static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(why);
-    }
-    if (n == 0) {  // no progress and no reason given: treat as a full device
-      errno = ENOSPC;
-      return Fail(why);
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+                          length,
+                          file.sequential ? common::kAtFilePosition : offset) ||
+         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {

@@ -1,11 +1,13 @@
 // Windows side of file_io: Win32 handles, ReadFile for the sequential reads
-// and WriteFile with an explicit offset for the positioned writes. Paths are
-// the command line's bytes in the ANSI code page, used unchanged.
+// and the shared write loop (WriteFile with an offset) for the positioned
+// writes. Paths are the command line's bytes in the ANSI code page, used
+// unchanged.
 #include <windows.h>
 
 #include "file_access.h"
 #include "file_io.h"
 #include "system_error.h"
+#include "write_all.h"
 
 namespace file_io {
 
@@ -75,22 +77,10 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  while (length > 0) {
-    DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD n = 0;
-    if (!WriteFile(Handle(file), data, asked, &n,
-                   file.sequential ? nullptr : &at)) {
-      return Fail(why);
-    }
-    if (n == 0) return Fail(why, ERROR_DISK_FULL);
-    data += n;
-    length -= n;
-    offset += n;
-  }
-  return true;
+  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+                          length,
+                          file.sequential ? common::kAtFilePosition : offset) ||
+         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {

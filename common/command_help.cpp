@@ -1,14 +1,7 @@
 #include "command_help.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "messages.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "standard_stream.h"
 
 #ifndef QUAVI_VERSION
 #error "QUAVI_VERSION is set by the build to the project version"
@@ -62,20 +55,10 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
       request == InfoRequest::kHelp
           ? help
           : std::string(program) + " (Quavi asset tools) " + PackageVersion() + "\n";
-#ifdef _WIN32
   // Lines end in a plain LF on every platform, as the error lines do.
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  errno = 0;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-      std::fflush(stdout) == 0;
-  if (written) return 0;
-  ReportFailure(program, {"standard output", "cannot write: " +
-                                                  (SystemErrorText().empty()
-                                                       ? std::string("write error")
-                                                       : SystemErrorText())});
+  std::string why;
+  if (WriteStandardOutput(text, &why)) return 0;
+  ReportFailure(program, {"standard output", why});
   return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "device_name.h"
 
+#include "path_parts.h"
+
 namespace common {
 
 namespace {
@@ -27,7 +29,7 @@ bool IsDevice(const std::string& base) {
 }  // namespace
 
 std::string ReservedDeviceName(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/:");
+  const std::size_t separator = path.find_last_of(kWindowsSeparators);
   std::string_view name =
       separator == std::string_view::npos ? path : path.substr(separator + 1);
   // Windows drops trailing dots and blanks from a name.
@@ -39,6 +41,21 @@ std::string ReservedDeviceName(std::string_view path) {
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   const std::string upper = Upper(base);
   return IsDevice(upper) ? upper : std::string();
+}
+
+// Windows refuses such a name as a file; elsewhere CON or nul.qsm are
+// ordinary file names.
+bool RefuseDeviceName(const std::string& path, Failure* failure) {
+#ifdef _WIN32
+  const std::string device = ReservedDeviceName(path);
+  if (device.empty()) return false;
+  *failure = {path, DeviceNameReason(device)};
+  return true;
+#else
+  (void)path;
+  (void)failure;
+  return false;
+#endif
 }
 
 bool RefuseDeviceNames(const std::vector<std::string>& paths,

@@ -19,9 +19,13 @@ namespace common {
 HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
                            DWORD disposition, DWORD flags);
 BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags);
-// Allocates nothing: safe in the console control handler.
 BOOL DeleteFileAnyLength(const char* path);
 DWORD FileAttributesAnyLength(const char* path);
+
+// The form of `path` that the wide functions take for it: the extended form
+// of a long one, a short one converted as it is. False (with the last error
+// set) when it cannot be converted.
+bool WideFormAnyLength(const char* path, std::wstring* wide);
 
 // Runs `attempt` (an operation on `path` that sets the last error when it
 // fails) until it succeeds, trying again for about a second while another

@@ -6,36 +6,44 @@ namespace common {
 
 namespace {
 
-// Room for the longest path the wide functions take.
+// The longest path the wide functions take, with its terminator.
 constexpr DWORD kWideMax = 32768;
 
-// The buffers of one call, on the caller's stack.
-struct Buffers {
-  wchar_t path[kWideMax];
-  wchar_t full[kWideMax];
-};
-
-// Puts the extended form of `path` in `b->path` when its full form is
-// MAX_PATH characters or longer; false when it is shorter (the ANSI function
-// takes it as it is) or cannot be converted.
-bool ExtendedForm(const char* path, Buffers* b) {
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, b->path, kWideMax) == 0) {
+// `path` converted from the ANSI code page, as the ANSI functions convert
+// it; false (with the last error set) when it cannot be.
+bool Widen(const char* path, std::wstring* wide) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (length <= 0) return false;
+  wide->assign(static_cast<std::size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide->data(), length) == 0) {
     return false;
   }
-  const DWORD length = GetFullPathNameW(b->path, kWideMax, b->full, nullptr);
-  if (length < MAX_PATH || length >= kWideMax - 8) return false;
-  const wchar_t* rest = b->full;
-  const wchar_t* prefix = L"\\\\?\\";
-  if (rest[0] == L'\\' && rest[1] == L'\\') {
-    if (rest[2] == L'?' || rest[2] == L'.') {
-      prefix = L"";  // already a device or extended form
-    } else {
-      prefix = L"\\\\?\\UNC";  // \\server\share becomes \\?\UNC\server\share
-      rest += 1;
-    }
+  wide->resize(static_cast<std::size_t>(length) - 1);  // the terminator
+  return true;
+}
+
+// The extended form of `path` when its full form is MAX_PATH characters or
+// longer; false when it is shorter (the ANSI function takes it as it is) or
+// cannot be converted or resolved.
+bool LongForm(const char* path, std::wstring* extended) {
+  std::wstring wide;
+  if (!Widen(path, &wide)) return false;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length < MAX_PATH || length >= size || length >= kWideMax - 8) {
+    return false;
   }
-  lstrcpyW(b->path, prefix);
-  lstrcatW(b->path, rest);
+  full.resize(length);
+  if (full.compare(0, 2, L"\\\\") != 0) {
+    *extended = L"\\\\?\\" + full;
+  } else if (full.size() > 2 && (full[2] == L'?' || full[2] == L'.')) {
+    *extended = full;  // already a device or extended form
+  } else {
+    // \\server\share becomes \\?\UNC\server\share
+    *extended = L"\\\\?\\UNC" + full.substr(1);
+  }
   return true;
 }
 
@@ -71,36 +79,44 @@ bool WaitWhileInUse(int triesSoFar) {
 
 }  // namespace
 
+bool WideFormAnyLength(const char* path, std::wstring* wide) {
+  return LongForm(path, wide) || Widen(path, wide);
+}
+
 HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
                            DWORD disposition, DWORD flags) {
-  Buffers b;
-  if (ExtendedForm(path, &b)) {
-    return CreateFileW(b.path, access, share, nullptr, disposition, flags,
-                       nullptr);
+  std::wstring wide;
+  if (LongForm(path, &wide)) {
+    return CreateFileW(wide.c_str(), access, share, nullptr, disposition,
+                       flags, nullptr);
   }
   return CreateFileA(path, access, share, nullptr, disposition, flags,
                      nullptr);
 }
 
 BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags) {
-  Buffers a;
-  Buffers b;
-  const bool longFrom = ExtendedForm(from, &a);
-  const bool longTo = ExtendedForm(to, &b);
+  std::wstring wideFrom;
+  std::wstring wideTo;
+  const bool longFrom = LongForm(from, &wideFrom);
+  const bool longTo = LongForm(to, &wideTo);
   if (!longFrom && !longTo) return MoveFileExA(from, to, flags);
-  // ExtendedForm left a short path converted as it was.
-  return MoveFileExW(a.path, b.path, flags);
+  // The short one of the two goes to the wide function converted as it is.
+  if ((!longFrom && !Widen(from, &wideFrom)) ||
+      (!longTo && !Widen(to, &wideTo))) {
+    return FALSE;
+  }
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
 }
 
 BOOL DeleteFileAnyLength(const char* path) {
-  Buffers b;
-  if (ExtendedForm(path, &b)) return DeleteFileW(b.path);
+  std::wstring wide;
+  if (LongForm(path, &wide)) return DeleteFileW(wide.c_str());
   return DeleteFileA(path);
 }
 
 DWORD FileAttributesAnyLength(const char* path) {
-  Buffers b;
-  if (ExtendedForm(path, &b)) return GetFileAttributesW(b.path);
+  std::wstring wide;
+  if (LongForm(path, &wide)) return GetFileAttributesW(wide.c_str());
   return GetFileAttributesA(path);
 }
 

@@ -1,5 +1,11 @@
 #include "file_identity.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace common {
 
 namespace {
@@ -16,6 +22,42 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   }
   return !a.finalPath.empty() && a.finalPath == b.finalPath;
 }
+
+#ifdef _WIN32
+// The volume serial number and file index of a handle opened with no access
+// right (which reads and changes nothing and works on directories too), and
+// the handle's normalised final path, which names one file by one text
+// whatever name opened it. Paths are the ANSI code page's bytes.
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+  HANDLE h = CreateFileA(path.c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info) != 0;
+  char final[MAX_PATH * 4];
+  const DWORD n = GetFinalPathNameByHandleA(h, final, sizeof final,
+                                            FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  identity->finalPath.assign(final, n > 0 && n < sizeof final ? n : 0);
+  if (known) {
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->file =
+        std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  }
+  return known || !identity->finalPath.empty();
+}
+#else
+// The device and inode stat() reports.
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  identity->volume = static_cast<std::uint64_t>(info.st_dev);
+  identity->file = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+#endif
 
 bool Exists(const std::string& path) {
   FileIdentity identity;

@@ -26,8 +26,7 @@ struct FileIdentity {
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b);
 
 // The identity of the existing file at `path`, links followed. False when
-// there is no such file or it cannot be examined. (file_identity_posix.cpp,
-// file_identity_win32.cpp)
+// there is no such file or it cannot be examined.
 bool IdentityOf(const std::string& path, FileIdentity* identity);
 
 // True when `path` names an existing file or directory (links followed).

@@ -1,14 +1,10 @@
 #include "messages.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "standard_stream.h"
 
 namespace common {
 
@@ -16,12 +12,7 @@ namespace {
 
 // Error lines end in a plain LF on every platform, as build scripts and
 // their logs see them elsewhere.
-void UseBinaryStderr() {
-#ifdef _WIN32
-  std::fflush(stderr);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
+void UseBinaryStderr() { UseBinaryMode(stderr); }
 
 }  // namespace
 

@@ -52,10 +52,13 @@ std::string TempName(const std::string& target, const std::string& tag,
          std::string(kTempSuffix);
 }
 
-bool OutputFile::Commit(std::string* why) {
-  if (!IsOpen()) return true;
-  const bool placed = (!inPlace_ || CutToLength(why)) && CloseHandle(why) &&
-                      (tempPath_.empty() || MoveIntoPlace(why));
+bool OutputFile::Commit(OutputError* error) {
+  const OutputMode mode = mode_;
+  if (mode == OutputMode::kClosed) return true;
+  mode_ = OutputMode::kClosed;
+  const bool placed = (mode != OutputMode::kInPlace || CutToLength(error)) &&
+                      CloseHandle(error) &&
+                      (mode != OutputMode::kTempFile || MoveIntoPlace(error));
   if (!placed) {
     Discard();
     return false;
@@ -65,9 +68,11 @@ bool OutputFile::Commit(std::string* why) {
 }
 
 void OutputFile::Discard() {
-  inPlace_ = false;
-  std::string ignored;  // the data is dropped anyway
-  if (IsOpen()) CloseHandle(&ignored);
+  if (handle_ != kNoHandle) {
+    OutputError ignored;  // the data is dropped anyway
+    CloseHandle(&ignored);
+  }
+  mode_ = OutputMode::kClosed;
   if (!tempPath_.empty()) RemoveTempFile();
   tempPath_.clear();
 }
@@ -75,7 +80,13 @@ void OutputFile::Discard() {
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why) {
   OutputFile out;
-  return out.Create(path, why) && out.Write(bytes, why) && out.Commit(why);
+  OutputError error;
+  if (out.Create(path, &error) && out.Write(bytes, &error) &&
+      out.Commit(&error)) {
+    return true;
+  }
+  *why = error.Text();
+  return false;
 }
 
 }  // namespace common

@@ -34,7 +34,7 @@
 // cp does, and cut to its new length once complete; when neither works, the
 // reason says which cannot be written.
 //
-// Every call that fails puts "what failed: reason" in `why`.
+// Every call that fails says why in an OutputError.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,26 @@
 #include <string_view>
 
 namespace common {
+
+// Why an output operation failed, in its two parts: what failed ("cannot
+// create", "cannot open", "cannot write", "cannot replace") and the reason
+// (the system's text, or what kept the output from being written). A
+// message shows "what: reason"; one that names what failed itself shows
+// the reason alone.
+struct OutputError {
+  std::string what;
+  std::string reason;
+
+  std::string Text() const { return what + ": " + reason; }
+};
+
+// How an open output is written.
+enum class OutputMode {
+  kClosed,    // nothing open
+  kTempFile,  // through a temporary file renamed over the target at Commit
+  kDirect,    // what already exists at the name, never replaced or truncated
+  kInPlace,   // the target itself, cut to its new length at Commit
+};
 
 class OutputFile {
  public:
@@ -53,59 +73,58 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Opens `path` for writing as above (any output still open is discarded
-  // first).
-  bool Create(const std::string& path, std::string* why);
+  // first), in the mode that what is at `path` calls for.
+  bool Create(const std::string& path, OutputError* error);
   // Appends `size` bytes.
-  bool Write(const char* data, std::size_t size, std::string* why);
-  bool Write(std::string_view bytes, std::string* why) {
-    return Write(bytes.data(), bytes.size(), why);
+  bool Write(const char* data, std::size_t size, OutputError* error);
+  bool Write(std::string_view bytes, OutputError* error) {
+    return Write(bytes.data(), bytes.size(), error);
   }
   // Writes `size` bytes at `offset`, for a header whose values are known
   // only once the rest has been written. Only an output written through its
-  // temporary file (TempPath() not empty) can be written at a position. On
+  // temporary file (OutputMode::kTempFile) can be written at a position. On
   // Windows the file position moves past the written bytes, so this is the
   // last write before Commit.
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size,
-               std::string* why);
+               OutputError* error);
   // Closes the output and puts it into place. On failure the temporary file
   // is removed and an earlier file at the target is left as it was.
-  bool Commit(std::string* why);
+  bool Commit(OutputError* error);
   // Closes the output and removes the temporary file; the target is left as
   // it was (an output written directly keeps what reached it). Does nothing
   // when no output is open.
   void Discard();
 
-  bool IsOpen() const { return handle_ != kNoHandle; }
-  // The temporary file ("" when the target is written directly).
+  bool IsOpen() const { return mode_ != OutputMode::kClosed; }
+  OutputMode Mode() const { return mode_; }
+  // The temporary file ("" when the target is written otherwise).
   const std::string& TempPath() const { return tempPath_; }
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;
 
-  // The platform's part (output_file_posix.cpp, output_file_win32.cpp).
-  // Closes the handle: false with "cannot write: reason" when its data could
-  // not be stored.
-  bool CloseHandle(std::string* why);
+  // The platform's part (output_file_posix.cpp, output_file_win32.cpp),
+  // with Create, Write and WriteAt.
+  // Closes the handle: "cannot write" when its data could not be stored.
+  bool CloseHandle(OutputError* error);
   // Renames the temporary file over the target (or, where the directory
-  // lets no file be replaced, copies it into the target): false with
-  // "cannot replace: reason".
-  bool MoveIntoPlace(std::string* why);
-  // Cuts a target written in place to the length written: false with
-  // "cannot write: reason".
-  bool CutToLength(std::string* why);
+  // lets no file be replaced, copies it into the target): "cannot replace".
+  bool MoveIntoPlace(OutputError* error);
+  // Cuts a target written in place to the length written: "cannot write".
+  bool CutToLength(OutputError* error);
   // Removes the temporary file, keeping the reason of an earlier failure.
   void RemoveTempFile();
 
+  OutputMode mode_ = OutputMode::kClosed;
   std::string target_;    // the name finally written, links followed
-  std::string tempPath_;  // "" when the target is written directly
-  bool inPlace_ = false;  // the target itself is rewritten, cut at Commit
+  std::string tempPath_;  // the temporary file while it exists, else ""
   std::uint64_t written_ = 0;
   std::intptr_t handle_ = kNoHandle;  // a descriptor on POSIX, a HANDLE on Windows
   int guard_ = -1;        // the temporary file's slot in GuardTempFile
 };
 
 // Writes `bytes` as the whole output at `path`, as above. On failure an
-// earlier file is left as it was.
+// earlier file is left as it was and `why` holds the error's Text().
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
 

@@ -1,7 +1,6 @@
 // POSIX side of the output file: lstat and readlink to find what the path
 // names, open with O_EXCL for the temporary file, rename into place.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -15,7 +14,8 @@
 
 #include "output_file.h"
 #include "path_parts.h"
-#include "process.h"
+#include "temp_files.h"
+#include "write_all.h"
 
 namespace common {
 
@@ -24,8 +24,14 @@ namespace {
 constexpr int kMaxLinks = 40;      // as the kernel allows in one path
 constexpr int kMaxTempTries = 100;
 
-bool Fail(std::string* why, const char* what) {
-  *why = std::string(what) + ": " + std::strerror(errno);
+bool Fail(OutputError* error, const char* what) {
+  *error = {what, std::strerror(errno)};
+  return false;
+}
+
+// A failure whose reason says more than the system's text.
+bool Fail(OutputError* error, const char* what, const char* reason) {
+  *error = {what, std::string(reason) + ": " + std::strerror(errno)};
   return false;
 }
 
@@ -71,12 +77,12 @@ struct Target {
   struct stat info {};       // what is there (a descriptor link: what it stands for)
 };
 
-bool FindTarget(const std::string& path, Target* target, std::string* why) {
+bool FindTarget(const std::string& path, Target* target, OutputError* error) {
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     target->path = current;
     if (lstat(current.c_str(), &target->info) != 0) {
-      if (errno != ENOENT) return Fail(why, "cannot create");
+      if (errno != ENOENT) return Fail(error, "cannot create");
       return true;
     }
     target->exists = true;
@@ -85,15 +91,15 @@ bool FindTarget(const std::string& path, Target* target, std::string* why) {
       target->viaDescriptor = true;
       // The system follows it to what the descriptor really is.
       return stat(current.c_str(), &target->info) == 0 ||
-             Fail(why, "cannot open");
+             Fail(error, "cannot open");
     }
     target->exists = false;
     std::string next;
-    if (!ReadLink(current, &next)) return Fail(why, "cannot create");
+    if (!ReadLink(current, &next)) return Fail(error, "cannot create");
     current = next.empty() || next[0] == '/' ? next : DirectoryOf(current) + next;
   }
   errno = ELOOP;
-  return Fail(why, "cannot create");
+  return Fail(error, "cannot create");
 }
 
 // This process's own descriptor that a descriptor link at `path` names, when
@@ -129,22 +135,6 @@ int OpenDirectly(const Target& target) {
   return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
-// Holds back the signals that end a run while a temporary file appears or
-// goes together with its entry in the registry, so neither is ever seen
-// without the other.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
- private:
-  sigset_t saved_;
-};
-
 // A new file that replaces one described by `info` keeps its owner and
 // group where the system allows it (the owner only for root, the group where
 // the user is a member), then its permissions; wishes only.
@@ -163,16 +153,14 @@ bool CannotCreateOrWrite(int error) {
 
 // Copies the file at `from` over the bytes of the file at `to`, cutting it
 // to the new length: a replacement where the directory lets none be made.
-bool CopyInto(const std::string& from, const std::string& to,
-              std::string* why) {
+// False when any step fails.
+bool CopyInto(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(why, "cannot replace");
+  if (in < 0) return false;
   const int out = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (out < 0) {
-    const int error = errno;
     close(in);
-    errno = error;
-    return Fail(why, "cannot replace");
+    return false;
   }
   std::vector<char> buffer(1 << 16);
   off_t length = 0;
@@ -181,24 +169,17 @@ bool CopyInto(const std::string& from, const std::string& to,
     const ssize_t got = read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      ok = got == 0 || Fail(why, "cannot replace");
+      ok = got == 0;
       break;
     }
-    for (ssize_t done = 0; ok && done < got;) {
-      const ssize_t n = write(out, buffer.data() + done, got - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0) errno = ENOSPC;
-        ok = Fail(why, "cannot write");
-      } else {
-        done += n;
-      }
+    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) {
+      ok = false;
+      break;
     }
-    if (!ok) break;
     length += got;
   }
-  ok = ok && (ftruncate(out, length) == 0 || Fail(why, "cannot write"));
-  ok = (close(out) == 0 || errno == EINTR || Fail(why, "cannot write")) && ok;
+  ok = ok && ftruncate(out, length) == 0;
+  ok = (close(out) == 0 || errno == EINTR) && ok;
   close(in);
   return ok;
 }
@@ -210,11 +191,62 @@ std::size_t NameLimit(const std::string& target) {
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
+// What trying a temporary file beside a target led to: the mode, and for
+// kTempFile the open file.
+struct TempFile {
+  OutputMode mode = OutputMode::kClosed;
+  int fd = -1;
+  std::string path;
+  int guard = -1;  // its slot in GuardTempFile
+};
+
+// Opens a new temporary file beside `target` and guards it: kTempFile with
+// the file open; kInPlace when no new file can be made there but the
+// existing target may take the bytes itself; kClosed with `error` set when
+// neither.
+TempFile OpenTempFile(const Target& target, OutputError* error) {
+  // A replaced file keeps its permissions; a new one gets the usual ones.
+  const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
+  const std::size_t nameMax = NameLimit(target.path);
+  TempFile temp;
+  for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
+    const std::string candidate =
+        TempName(target.path, RandomTag(), kSeparators, nameMax, PATH_MAX - 1);
+    if (candidate.empty()) {
+      *error = {"cannot create",
+                "the directory's path leaves no room for a temporary file "
+                "beside the output"};
+      return temp;
+    }
+    SignalsHeld held;
+    temp.fd = open(candidate.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (temp.fd >= 0) {
+      temp.mode = OutputMode::kTempFile;
+      temp.path = candidate;
+      temp.guard = GuardTempFile(candidate);
+      if (target.exists) KeepOwnerAndMode(temp.fd, target.info);
+      return temp;
+    }
+    if (errno == EEXIST) continue;
+    if (!CannotCreateOrWrite(errno)) {
+      Fail(error, "cannot create");
+    } else if (!target.exists) {
+      Fail(error, "cannot create", "its directory takes no new file");
+    } else {
+      temp.mode = OutputMode::kInPlace;
+    }
+    return temp;
+  }
+  Fail(error, "cannot create");
+  return temp;
+}
+
 }  // namespace
 
 int OwnDescriptorAt(const std::string& path) {
   Target target;
-  std::string ignored;
+  OutputError ignored;
   if (path.empty() || !FindTarget(path, &target, &ignored) ||
       !target.viaDescriptor) {
     return -1;
@@ -222,105 +254,81 @@ int OwnDescriptorAt(const std::string& path) {
   return OwnDescriptor(target.path, target.info);
 }
 
-bool OutputFile::Create(const std::string& path, std::string* why) {
+// What is at the name decides the mode: a directory is refused; anything
+// that is not a plain regular file, or is reached through a descriptor link,
+// is written directly; a regular file or a free name through a temporary
+// file, or in place when no new file can be made beside it.
+bool OutputFile::Create(const std::string& path, OutputError* error) {
   Discard();
   target_.clear();
+  written_ = 0;
   if (path.empty()) {
     errno = ENOENT;
-    return Fail(why, "cannot create");
+    return Fail(error, "cannot create");
   }
   Target target;
-  if (!FindTarget(path, &target, why)) return false;
+  if (!FindTarget(path, &target, error)) return false;
   target_ = target.path;
   if (target.exists && S_ISDIR(target.info.st_mode)) {
     errno = EISDIR;
-    return Fail(why, "cannot create");
+    return Fail(error, "cannot create");
   }
-  if (target.exists && (target.viaDescriptor || !S_ISREG(target.info.st_mode))) {
-    const int fd = OpenDirectly(target);
-    if (fd < 0) return Fail(why, "cannot open");
-    handle_ = fd;
-    return true;
+  TempFile temp;
+  if (target.exists &&
+      (target.viaDescriptor || !S_ISREG(target.info.st_mode))) {
+    temp.mode = OutputMode::kDirect;
+  } else {
+    temp = OpenTempFile(target, error);
   }
-
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
-  written_ = 0;
-  const std::size_t nameMax = NameLimit(target_);
-  for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
-    const std::string candidate =
-        TempName(target_, RandomTag(), "/", nameMax, PATH_MAX - 1);
-    if (candidate.empty()) {
-      *why = "cannot create: the directory's path leaves no room for a "
-             "temporary file beside the output";
+  int fd = -1;
+  switch (temp.mode) {
+    case OutputMode::kClosed:
       return false;
-    }
-    SignalsHeld held;
-    const int fd = open(candidate.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        mode);
-    if (fd >= 0) {
-      tempPath_ = candidate;
-      handle_ = fd;
-      guard_ = GuardTempFile(candidate);
-      if (target.exists) KeepOwnerAndMode(fd, target.info);
-      return true;
-    }
-    if (errno == EEXIST) continue;
-    const int error = errno;
-    if (!CannotCreateOrWrite(error)) return Fail(why, "cannot create");
-    if (!target.exists) {
-      *why = std::string("cannot create: its directory takes no new file: ") +
-             std::strerror(error);
-      return false;
-    }
-    // No new file beside it, but the output itself may take the bytes.
-    const int inPlace = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (inPlace < 0) {
-      *why = std::string("cannot write: neither the file nor its directory "
-                         "takes it: ") +
-             std::strerror(errno);
-      return false;
-    }
-    handle_ = inPlace;
-    inPlace_ = true;
-    written_ = 0;
-    return true;
+    case OutputMode::kTempFile:
+      fd = temp.fd;
+      tempPath_ = temp.path;
+      guard_ = temp.guard;
+      break;
+    case OutputMode::kDirect:
+      fd = OpenDirectly(target);
+      if (fd < 0) return Fail(error, "cannot open");
+      break;
+    case OutputMode::kInPlace:
+      fd = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) {
+        return Fail(error, "cannot write",
+                    "neither the file nor its directory takes it");
+      }
+      break;
   }
-  return Fail(why, "cannot create");
-}
-
-bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
-  const int fd = static_cast<int>(handle_);
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(why, "cannot write");
-    }
-    if (n == 0) {  // no progress and no reason given: a full device
-      errno = ENOSPC;
-      return Fail(why, "cannot write");
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
-  }
+  handle_ = fd;
+  mode_ = temp.mode;
   return true;
 }
 
-bool OutputFile::CutToLength(std::string* why) {
-  return ftruncate(static_cast<int>(handle_), static_cast<off_t>(written_)) == 0 ||
-         Fail(why, "cannot write");
+bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
+  if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
+  written_ += size;
+  return true;
 }
 
-bool OutputFile::CloseHandle(std::string* why) {
+bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
+                         std::size_t size, OutputError* error) {
+  return WriteAll(handle_, data, size, offset) || Fail(error, "cannot write");
+}
+
+bool OutputFile::CutToLength(OutputError* error) {
+  return ftruncate(static_cast<int>(handle_), static_cast<off_t>(written_)) == 0 ||
+         Fail(error, "cannot write");
+}
+
+bool OutputFile::CloseHandle(OutputError* error) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
-  return close(fd) == 0 || errno == EINTR || Fail(why, "cannot write");
+  return close(fd) == 0 || errno == EINTR || Fail(error, "cannot write");
 }
 
-bool OutputFile::MoveIntoPlace(std::string* why) {
+bool OutputFile::MoveIntoPlace(OutputError* error) {
   {
     SignalsHeld held;
     if (rename(tempPath_.c_str(), target_.c_str()) == 0) {
@@ -331,12 +339,12 @@ bool OutputFile::MoveIntoPlace(std::string* why) {
   }
   // A sticky directory keeps another user's file from being replaced; the
   // file may still take the bytes itself.
-  const int error = errno;
-  if (!CannotCreateOrWrite(error)) return Fail(why, "cannot replace");
-  if (!CopyInto(tempPath_, target_, why)) {
-    *why = std::string("cannot replace: neither the file nor its directory "
-                       "takes it: ") + std::strerror(error);
-    return false;
+  if (!CannotCreateOrWrite(errno)) return Fail(error, "cannot replace");
+  const int refused = errno;
+  if (!CopyInto(tempPath_, target_)) {
+    errno = refused;
+    return Fail(error, "cannot replace",
+                "neither the file nor its directory takes it");
   }
   RemoveTempFile();
   tempPath_.clear();

@@ -13,7 +13,6 @@
 #include <unistd.h>
 #endif
 
-#include "output_file.h"
 #include "process.h"
 #include "temp_dir.h"
 
@@ -50,9 +49,9 @@ TEST(OutputFile, TemporaryIsAFreshNameBesideTheTargetAndGoesOnDiscard) {
   dir.Write("out.qsm.part", "a file of the user's");
   const std::string target = (dir.path() / "out.qsm").string();
   OutputFile out;
-  std::string why;
-  ASSERT_TRUE(out.Create(target, &why)) << why;
-  ASSERT_TRUE(out.Write("partial", &why)) << why;
+  OutputError error;
+  ASSERT_TRUE(out.Create(target, &error)) << error.Text();
+  ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
   const std::string temp = fs::path(out.TempPath()).filename().string();
   EXPECT_EQ(temp.rfind("out.qsm.", 0), 0u) << temp;
   EXPECT_EQ(temp.substr(temp.size() - 5), ".part") << temp;
@@ -71,9 +70,10 @@ TEST(OutputFile, OutputNeverCommittedGoesWithItsObject) {
   dir.Write("out.qsm", "old");
   {
     OutputFile out;
-    std::string why;
-    ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &why)) << why;
-    ASSERT_TRUE(out.Write("partial", &why)) << why;
+    OutputError error;
+    ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &error))
+        << error.Text();
+    ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
   }
   EXPECT_EQ(dir.Read("out.qsm"), "old");
   EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
@@ -99,6 +99,40 @@ TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TempName(c.target, "TAGTAGTA", "/", c.nameMax, c.pathMax), c.expected);
   }
+}
+
+// What is at the name decides how an output is written; a failed Create
+// leaves nothing open.
+TEST(OutputFile, WhatIsAtTheNameChoosesTheMode) {
+  TempDir dir;
+  dir.Write("old.qsm", "old");
+  dir.Write("folder/keep", "kept");
+  const struct {
+    const char* name;
+    std::string path;
+    OutputMode mode;
+  } kCases[] = {
+      {"a free name", (dir.path() / "new.qsm").string(), OutputMode::kTempFile},
+      {"a regular file", (dir.path() / "old.qsm").string(), OutputMode::kTempFile},
+      {"a directory", (dir.path() / "folder").string(), OutputMode::kClosed},
+#ifndef _WIN32
+      {"no name", "", OutputMode::kClosed},
+      {"a device", "/dev/null", OutputMode::kDirect},
+#endif
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OutputFile out;
+    OutputError error;
+    EXPECT_EQ(out.Create(c.path, &error), c.mode != OutputMode::kClosed)
+        << error.Text();
+    EXPECT_EQ(out.Mode(), c.mode);
+    EXPECT_EQ(out.IsOpen(), c.mode != OutputMode::kClosed);
+    EXPECT_EQ(out.TempPath().empty(), c.mode != OutputMode::kTempFile);
+    out.Discard();
+    EXPECT_EQ(out.Mode(), OutputMode::kClosed);
+  }
+  EXPECT_EQ(dir.Entries(), (Files{"folder/", "folder/keep", "old.qsm"}));
 }
 
 #ifdef _WIN32
@@ -173,9 +207,9 @@ TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
     if (child == 0) {
       PrepareProcess("test");  // installs the handlers that remove it
       OutputFile out;
-      std::string why;
-      if (out.Create((dir.path() / "out.qsm").string(), &why) &&
-          out.Write("partial", &why)) {
+      OutputError error;
+      if (out.Create((dir.path() / "out.qsm").string(), &error) &&
+          out.Write("partial", &error)) {
         kill(getpid(), signal);
       }
       _exit(1);

@@ -12,8 +12,10 @@
 
 #include "file_access.h"
 #include "output_file.h"
-#include "process.h"
+#include "path_parts.h"
 #include "system_error.h"
+#include "temp_files.h"
+#include "write_all.h"
 
 namespace common {
 
@@ -21,13 +23,13 @@ namespace {
 
 constexpr int kMaxTempTries = 100;
 
-bool Fail(std::string* why, const char* what, DWORD code) {
-  *why = std::string(what) + ": " + WindowsErrorText(code);
+bool Fail(OutputError* error, const char* what, DWORD code) {
+  *error = {what, WindowsErrorText(code)};
   return false;
 }
 
-bool Fail(std::string* why, const char* what) {
-  return Fail(why, what, GetLastError());
+bool Fail(OutputError* error, const char* what) {
+  return Fail(error, what, GetLastError());
 }
 
 // A component of a path holds at most 255 characters; the whole path is
@@ -70,14 +72,16 @@ Existing Inspect(const std::string& path, std::string* target) {
 // No descriptor links here.
 int OwnDescriptorAt(const std::string&) { return -1; }
 
-bool OutputFile::Create(const std::string& path, std::string* why) {
+// Only a disk file is an output, always written through a temporary file.
+bool OutputFile::Create(const std::string& path, OutputError* error) {
   Discard();
+  written_ = 0;
   switch (Inspect(path, &target_)) {
     case Existing::kDevice:
-      *why = "cannot create: is a device, not a disk file";
+      *error = {"cannot create", "is a device, not a disk file"};
       return false;
     case Existing::kDirectory:
-      *why = "cannot create: is a directory";
+      *error = {"cannot create", "is a directory"};
       return false;
     case Existing::kNone:
     case Existing::kFile:
@@ -85,16 +89,18 @@ bool OutputFile::Create(const std::string& path, std::string* why) {
   }
   for (int attempt = 0; attempt < kMaxTempTries; ++attempt) {
     const std::string candidate =
-        TempName(target_, RandomTag(), "\\/:", kNameMax, kPathMax);
+        TempName(target_, RandomTag(), kSeparators, kNameMax, kPathMax);
     if (candidate.empty()) {
-      *why = "cannot create: the directory's path leaves no room for a "
-             "temporary file beside the output";
+      *error = {"cannot create",
+                "the directory's path leaves no room for a temporary file "
+                "beside the output"};
       return false;
     }
     HANDLE h = CreateFileAnyLength(candidate.c_str(), GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (h != INVALID_HANDLE_VALUE) {
+      mode_ = OutputMode::kTempFile;
       tempPath_ = candidate;
       handle_ = reinterpret_cast<std::intptr_t>(h);
       guard_ = GuardTempFile(candidate);
@@ -102,45 +108,40 @@ bool OutputFile::Create(const std::string& path, std::string* why) {
     }
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-      return Fail(why, "cannot create", code);
+      return Fail(error, "cannot create", code);
     }
   }
-  return Fail(why, "cannot create", ERROR_FILE_EXISTS);
+  return Fail(error, "cannot create", ERROR_FILE_EXISTS);
 }
 
-bool OutputFile::Write(const char* data, std::size_t size, std::string* why) {
-  while (size > 0) {
-    const DWORD asked =
-        size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD n = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(handle_), data, asked, &n,
-                   nullptr)) {
-      return Fail(why, "cannot write");
-    }
-    if (n == 0) return Fail(why, "cannot write", ERROR_DISK_FULL);
-    written_ += n;
-    data += n;
-    size -= n;
-  }
+bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
+  if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
+  written_ += size;
   return true;
 }
 
-bool OutputFile::CloseHandle(std::string* why) {
-  HANDLE h = reinterpret_cast<HANDLE>(handle_);
-  handle_ = kNoHandle;
-  return ::CloseHandle(h) != 0 || Fail(why, "cannot write");
+bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
+                         std::size_t size, OutputError* error) {
+  return WriteAll(handle_, data, size, offset) || Fail(error, "cannot write");
 }
 
-bool OutputFile::MoveIntoPlace(std::string* why) {
+bool OutputFile::CloseHandle(OutputError* error) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  handle_ = kNoHandle;
+  return ::CloseHandle(h) != 0 || Fail(error, "cannot write");
+}
+
+bool OutputFile::MoveIntoPlace(OutputError* error) {
+  std::string reason;
   const bool moved = RetryWhileInUse(
       target_.c_str(),
       [&] {
         return MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
                                  MOVEFILE_REPLACE_EXISTING) != 0;
       },
-      why);
+      &reason);
   if (!moved) {
-    *why = "cannot replace: " + *why;
+    *error = {"cannot replace", reason};
     return false;
   }
   UnguardTempFile(guard_);
@@ -149,7 +150,7 @@ bool OutputFile::MoveIntoPlace(std::string* why) {
 }
 
 // Nothing is written in place here.
-bool OutputFile::CutToLength(std::string*) { return true; }
+bool OutputFile::CutToLength(OutputError*) { return true; }
 
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();

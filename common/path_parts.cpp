@@ -3,11 +3,7 @@
 namespace common {
 
 std::string DirectoryOf(const std::string& nativePath) {
-#ifdef _WIN32
-  const std::size_t end = nativePath.find_last_of("\\/:");
-#else
-  const std::size_t end = nativePath.rfind('/');
-#endif
+  const std::size_t end = nativePath.find_last_of(kSeparators);
   return end == std::string::npos ? std::string() : nativePath.substr(0, end + 1);
 }
 

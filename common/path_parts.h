@@ -2,12 +2,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace common {
 
+// What separates the components of a Windows path: '\', '/' and a drive's
+// ':'.
+inline constexpr std::string_view kWindowsSeparators = "\\/:";
+
+// The separators of the system built for: '/' on POSIX.
+#ifdef _WIN32
+inline constexpr std::string_view kSeparators = kWindowsSeparators;
+#else
+inline constexpr std::string_view kSeparators = "/";
+#endif
+
 // The directory part of `nativePath` with its trailing separator, or "" for
-// a bare name (the current directory). Separators are '/' on POSIX; '\',
-// '/' and a drive's ':' on Windows.
+// a bare name (the current directory).
 std::string DirectoryOf(const std::string& nativePath);
 
 }  // namespace common

@@ -1,7 +1,5 @@
 #include "process.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,24 +11,12 @@
 #include <unistd.h>
 #endif
 
+#include "process_platform.h"
+#include "temp_files.h"
+
 namespace common {
 
 namespace {
-
-// A handful of slots of fixed size: a signal handler reads them without
-// allocating or locking. A run writes at most a few outputs at a time (the
-// pointer list and a copy, say). A path that reaches the system is shorter
-// than 4096 bytes on every platform we build for.
-constexpr int kSlots = 8;
-constexpr std::size_t kPathBytes = 4096;
-
-struct Slot {
-  // 0 free, 1 being filled or emptied, 2 holds a path to remove.
-  volatile std::sig_atomic_t state = 0;
-  char path[kPathBytes];
-};
-
-Slot slots[kSlots];
 
 const char* programName = "";
 
@@ -61,33 +47,6 @@ void PrepareProcess(const char* program) {
   programName = program;
   std::set_new_handler(OutOfMemory);
   PreparePlatform(program);
-}
-
-int GuardTempFile(const std::string& nativePath) {
-  if (nativePath.size() >= kPathBytes) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (slots[i].state != 0) continue;
-    slots[i].state = 1;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(slots[i].path, nativePath.c_str(), nativePath.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slots[i].state = 2;
-    return i;
-  }
-  return -1;
-}
-
-void UnguardTempFile(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  slots[slot].state = 1;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  slots[slot].state = 0;
-}
-
-void ForEachGuardedTempFile(void (*remove)(const char* nativePath)) {
-  for (Slot& slot : slots) {
-    if (slot.state == 2) remove(slot.path);
-  }
 }
 
 }  // namespace common

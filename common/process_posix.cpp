@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "process.h"
+#include "process_platform.h"
+#include "started_program.h"
+#include "temp_files.h"
 
 namespace common {
 
@@ -26,8 +29,6 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 sigset_t ignoredAtStart;
-
-void RemovePath(const char* path) { unlink(path); }
 
 void EndBySignal(int signal) {
   RemoveGuardedTempFiles();
@@ -101,8 +102,6 @@ void PreparePlatform(const char* program) {
     if (!sigismember(&ignoredAtStart, signal)) SetDisposition(signal, EndBySignal);
   }
 }
-
-void RemoveGuardedTempFiles() { ForEachGuardedTempFile(RemovePath); }
 
 bool IgnoredAtStart(int signal) {
   return sigismember(&ignoredAtStart, signal) == 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -12,9 +13,14 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "started_program.h"
 #endif
 
+#include "output_file.h"
+#include "path_parts.h"
 #include "temp_dir.h"
+#include "temp_files.h"
 
 namespace common {
 namespace {
@@ -115,6 +121,41 @@ TEST(Process, EverySlotHoldsAFileAndAFullRegistryGuardsNoMore) {
   EXPECT_TRUE(fs::exists(paths[8]));  // one more than the slots hold
 }
 #endif
+
+// Guards two files, one in a directory whose path is 240 bytes long and
+// with a name that takes the whole past what the ANSI functions reach on
+// Windows, and removes the guarded files as an ending run does; true when
+// neither is left.
+bool RemovalReachesShortAndLongPaths() {
+  TempDir dir;
+  std::string base = dir.path().string();
+  while (base.size() < 240) {
+    base += kSeparators[0] +
+            std::string(std::min<std::size_t>(100, 239 - base.size()), 'd');
+  }
+  fs::create_directories(base);
+  const std::string nearby = (dir.path() / "kick.qsm.part").string();
+  const std::string deep = base + kSeparators[0] + std::string(40, 's') + ".part";
+  std::string why;
+  if (!WriteWholeOutput(nearby, "x", &why) || !WriteWholeOutput(deep, "x", &why) ||
+      GuardTempFile(nearby) < 0 || GuardTempFile(deep) < 0) {
+    return false;
+  }
+  RemoveGuardedTempFiles();
+  for (const fs::path& folder : {dir.path(), fs::path(base)}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".part") return false;
+    }
+  }
+  return true;
+}
+
+// The removal takes the slots for good (the run ends right after it), so it
+// runs in a process of its own.
+TEST(ProcessDeathTest, RemovalReachesEveryGuardedFileShortOrLong) {
+  EXPECT_EXIT(std::exit(RemovalReachesShortAndLongPaths() ? 0 : 1),
+              testing::ExitedWithCode(0), "");
+}
 
 // Running out of memory is one line and exit status 1, with the guarded
 // files removed, never an uncaught std::bad_alloc.

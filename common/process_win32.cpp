@@ -10,15 +10,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "file_access.h"
-#include "process.h"
+#include "process_platform.h"
+#include "standard_stream.h"
 #include "system_error.h"
+#include "temp_files.h"
 
 namespace common {
 
 namespace {
-
-void RemovePath(const char* path) { DeleteFileAnyLength(path); }
 
 // Runs on a thread of its own, while the main thread goes on. Ends the run
 // itself right after the removal, with the status the system's own handler
@@ -92,13 +91,9 @@ void PreparePlatform(const char* program) {
     std::fprintf(stderr, "%s: cannot start: %s\n", program, why.c_str());
     std::exit(1);
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
+  UseBinaryMode(stdout);
+  UseBinaryMode(stderr);
   SetConsoleCtrlHandler(RemoveTempFilesOnControl, TRUE);
 }
-
-void RemoveGuardedTempFiles() { ForEachGuardedTempFile(RemovePath); }
 
 }  // namespace common

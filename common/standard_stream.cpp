@@ -14,19 +14,23 @@
 
 namespace common {
 
+void UseBinaryMode(std::FILE* stream) {
+#ifdef _WIN32
+  if (stream != stdin) std::fflush(stream);  // text mode for what came before
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  (void)stream;
+#endif
+}
+
 ReadResult ReadStandardInput(std::uint64_t maxBytes, std::string* bytes,
                              std::string* why) {
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
+  UseBinaryMode(stdin);
   return ReadStream(std::cin, maxBytes, bytes, why);
 }
 
 bool WriteStandardOutput(const std::string& bytes, std::string* why) {
-#ifdef _WIN32
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  UseBinaryMode(stdout);
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
       std::fflush(stdout) == 0) {

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "file_read.h"
 
 namespace common {
+
+// Puts `stream` in binary mode on Windows, after passing on what an output
+// stream holds, so no byte is changed on the way: a written LF stays a plain LF and CR LF
+// stays CR LF. Nothing to do elsewhere.
+void UseBinaryMode(std::FILE* stream);
 
 // The name that stands for standard input or output on a command line.
 inline bool IsStandardStream(const std::string& path) { return path == "-"; }

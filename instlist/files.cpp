@@ -9,11 +9,6 @@
 
 namespace platform {
 
-std::string ReasonOf(const std::string& why) {
-  const std::size_t colon = why.find(": ");
-  return colon == std::string::npos ? why : why.substr(colon + 2);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   return common::SameFile(NativePath(a), NativePath(b));
 }
@@ -25,22 +20,24 @@ bool CopyFileOver(const std::string& from, const std::string& to,
   // A file copied onto itself already holds its bytes.
   bool ok = SameFile(from, to);
   if (!ok) {
+    // instlist's messages name what failed themselves: the reason alone.
     common::OutputFile out;
-    ok = out.Create(NativePath(to), why);
+    common::OutputError error;
+    ok = out.Create(NativePath(to), &error);
     std::vector<char> buffer(1 << 16);
     while (ok) {
       const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
       if (got == 0 && std::ferror(in)) {
-        *why = "read: " + ReadErrorText();
+        error.reason = ReadErrorText();
         ok = false;
       } else if (got == 0) {
         break;
       } else {
-        ok = out.Write(buffer.data(), got, why);
+        ok = out.Write(buffer.data(), got, &error);
       }
     }
-    ok = ok && out.Commit(why);
-    if (!ok) *why = ReasonOf(*why);
+    ok = ok && out.Commit(&error);
+    if (!ok) *why = error.reason;
   }
   std::fclose(in);
   return ok;

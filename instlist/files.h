@@ -29,10 +29,6 @@ bool SameFile(const std::string& a, const std::string& b);
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why);
 
-// The reason in a "what failed: reason" text of the shared output file:
-// instlist's own messages name what failed themselves.
-std::string ReasonOf(const std::string& why);
-
 // Deletes a file. A file that is not there counts as deleted.
 bool DeleteFileIfPresent(const std::string& path, std::string* why);
 

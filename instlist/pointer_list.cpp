@@ -42,9 +42,11 @@ std::string IncludeBlockText(const IncludeBlock& block) {
          kLineEnd + "   even" + kLineEnd;
 }
 
+// instlist's messages name what failed themselves: the reasons alone.
 bool PointerListFile::Open(const std::string& path, std::string* why) {
-  if (output_.Create(platform::NativePath(path), why)) return true;
-  *why = platform::ReasonOf(*why);
+  common::OutputError error;
+  if (output_.Create(platform::NativePath(path), &error)) return true;
+  *why = error.reason;
   return false;
 }
 
@@ -55,18 +57,12 @@ void PointerListFile::WriteLine(const std::string& line) {
 
 void PointerListFile::WriteText(std::string_view text) {
   if (!output_.IsOpen()) return;
-  buffer_.append(text);
-  if (buffer_.size() >= kBufferSize) Flush();
+  common::OutputError error;
+  if (!buffer_.Write(&output_, text, &error)) NoteWriteError(error);
 }
 
-void PointerListFile::Flush() {
-  std::string why;
-  if (!output_.Write(buffer_, &why) && writeError_.empty()) {
-    writeError_ = platform::ReasonOf(why);
-  }
-  // Bytes that could not be written are dropped, so a failing file never
-  // makes the buffer grow.
-  buffer_.clear();
+void PointerListFile::NoteWriteError(const common::OutputError& error) {
+  if (writeError_.empty()) writeError_ = error.reason;
 }
 
 void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
@@ -76,14 +72,15 @@ void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
 
 bool PointerListFile::Close(std::string* why) {
   if (!output_.IsOpen()) return true;
-  Flush();
+  common::OutputError error;
+  if (!buffer_.Flush(&output_, &error)) NoteWriteError(error);
   if (!writeError_.empty()) {
     output_.Discard();
     *why = writeError_;
     return false;
   }
-  if (output_.Commit(why)) return true;
-  *why = platform::ReasonOf(*why);
+  if (output_.Commit(&error)) return true;
+  *why = error.reason;
   return false;
 }
 

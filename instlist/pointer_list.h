@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output_file.h"
+#include "write_buffer.h"
 
 namespace pointer_list {
 
@@ -39,9 +39,9 @@ std::string IncludeBlockText(const IncludeBlock& block);
 
 // The pointer list being written: a new file that Close puts in place of an
 // earlier one (see common::OutputFile); one never closed (a run cut short)
-// leaves the earlier one as it was. Lines collect in a buffer that goes out
-// in large pieces: a long list writes a short line for every list line. Writes to a file that could not be
-// created are dropped; the first failed write is remembered for the report,
+// leaves the earlier one as it was. Lines collect in a write buffer that goes
+// out in large pieces. Writes to a file that could not be created are
+// dropped; the first failed write is remembered for the report,
 // and a pointer list with a failed write is never put in place.
 class PointerListFile {
  public:
@@ -60,13 +60,11 @@ class PointerListFile {
   bool Close(std::string* why);
 
  private:
-  static constexpr size_t kBufferSize = 64 * 1024;
-
-  // Passes the buffer on to the file.
-  void Flush();
+  // Keeps the reason of the first failed write.
+  void NoteWriteError(const common::OutputError& error);
 
   common::OutputFile output_;
-  std::string buffer_;
+  write_buffer::WriteBuffer buffer_;
   std::string writeError_;
 };
 

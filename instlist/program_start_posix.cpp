@@ -9,7 +9,7 @@
 
 #include "command_line.h"
 #include "files.h"
-#include "process.h"
+#include "started_program.h"
 #include "program_start.h"
 
 extern char** environ;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "output_file.h"
+
 namespace write_buffer {
 
 class WriteBuffer {
@@ -23,7 +25,18 @@ class WriteBuffer {
   // written are dropped, so a failing file never makes the buffer grow.
   bool Flush(FILE* file);
 
+  // The same for an output file: false with `error` set when the write
+  // failed.
+  bool Write(common::OutputFile* file, std::string_view text,
+             common::OutputError* error);
+  bool Flush(common::OutputFile* file, common::OutputError* error);
+
  private:
+  // Adds `text`; true once `size` bytes or more are collected.
+  bool Add(std::string_view text);
+  // Empties the buffer after a write of it; returns `written`.
+  bool Emptied(bool written);
+
   std::string bytes_;
   size_t size_;
 };

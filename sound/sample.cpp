@@ -55,11 +55,11 @@ bool MeasureSize(std::ifstream& in, std::uint64_t* size) {
 
 bool WriteOrFail(common::OutputFile* out, const std::string& bytes,
                  const std::string& output, common::Failure* failure) {
-  std::string why;
-  if (out->Write(bytes, &why)) {
+  common::OutputError error;
+  if (out->Write(bytes, &error)) {
     return true;
   }
-  return Fail(failure, output, why);
+  return Fail(failure, output, error.Text());
 }
 
 // Copies the `count` samples of `in` into `out`, in chunks; fails when the
@@ -79,9 +79,9 @@ bool CopySamples(std::istream& in, const std::string& input,
     const auto got = static_cast<std::uint64_t>(in.gcount());
     if (got > count - copied) return Fail(failure, input, changed);
     copied += got;
-    std::string why;
-    if (!out->Write(chunk.data(), static_cast<std::size_t>(got), &why)) {
-      return Fail(failure, output, why);
+    common::OutputError error;
+    if (!out->Write(chunk.data(), static_cast<std::size_t>(got), &error)) {
+      return Fail(failure, output, error.Text());
     }
     if (in.eof()) {
       return copied == count || Fail(failure, input, changed);
@@ -125,16 +125,16 @@ bool StreamThenCount(std::istream& in, const std::string& input,
       return false;
     }
     if (got == 0) break;
-    std::string why;
-    if (!out->Write(chunk.data(), got, &why)) {
-      return Fail(failure, output, why);
+    common::OutputError error;
+    if (!out->Write(chunk.data(), got, &error)) {
+      return Fail(failure, output, error.Text());
     }
   }
   const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
-  std::string why;
+  common::OutputError error;
   if (!WriteOrFail(out, Padding(count), output, failure)) return false;
-  return out->WriteAt(0, header.data(), header.size(), &why) ||
-         Fail(failure, output, why);
+  return out->WriteAt(0, header.data(), header.size(), &error) ||
+         Fail(failure, output, error.Text());
 }
 
 // Copies everything of `spool` into `out`, from its start; `count` bytes.
@@ -152,9 +152,9 @@ bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
       return Fail(failure, output, WithReason("cannot read a temporary file"));
     }
     copied += got;
-    std::string why;
-    if (!out->Write(chunk.data(), got, &why)) {
-      return Fail(failure, output, why);
+    common::OutputError error;
+    if (!out->Write(chunk.data(), got, &error)) {
+      return Fail(failure, output, error.Text());
     }
   }
   return true;
@@ -240,9 +240,9 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   }
 
   common::OutputFile out;
-  std::string why;
-  if (!out.Create(output, &why)) {
-    return Fail(failure, output, why);
+  common::OutputError error;
+  if (!out.Create(output, &error)) {
+    return Fail(failure, output, error.Text());
   }
   common::Failure copyFailure;
   bool written = false;
@@ -252,7 +252,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
                     output, &copyFailure) &&
         CopySamples(in, input, count, &out, output, &copyFailure) &&
         WriteOrFail(&out, Padding(count), output, &copyFailure);
-  } else if (!out.TempPath().empty()) {
+  } else if (out.Mode() == common::OutputMode::kTempFile) {
     written = StreamThenCount(in, input, rate, maxCount, &out, output,
                               &copyFailure);
   } else {
@@ -264,7 +264,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
     *failure = copyFailure;
     return false;
   }
-  if (!out.Commit(&why)) return Fail(failure, output, why);
+  if (!out.Commit(&error)) return Fail(failure, output, error.Text());
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "standard_stream.h"
-#include "output_file.h"
 
 namespace png_file {
 

@@ -1,0 +1,43 @@
+// Temporary files that an ending signal, a closed console or running out of
+// memory removes before the run ends (see PrepareProcess in process.h).
+#pragma once
+
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace common {
+
+// GuardTempFile registers `nativePath` (as the file system sees it) and
+// returns its slot; UnguardTempFile(slot) forgets it once the file is renamed
+// into place or removed. Several files can be guarded at once. A path too
+// long for a slot, or one more than the slots hold, is not guarded (slot -1,
+// which UnguardTempFile ignores).
+int GuardTempFile(const std::string& nativePath);
+void UnguardTempFile(int slot);
+
+// Removes every guarded temporary file. Safe in a signal handler, on
+// Windows' console-control thread and when memory has run out: no
+// allocation, no lock.
+void RemoveGuardedTempFiles();
+
+#ifndef _WIN32
+// Holds back every signal while it lives: a temporary file appears or goes
+// together with its entry in the registry, so an ending signal never sees
+// one without the other. (On Windows the console-control thread is not held
+// back; the slots are atomic, so it sees an entry whole or not at all.)
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+#endif
+
+}  // namespace common
