@@ -2,10 +2,10 @@
 // of every supported Windows, so the programs need no file beside them.
 //
 // Decoding asks for the frame's own indexed pixel format (1, 2, 4 or 8 bits
-// an index), or grey format of a greyscale PNG of 1, 2 or 4 bits, and copies
-// the indices or grey levels as stored, never converting colours. The
-// palette and its transparency are not taken from WIC: the shared chunk
-// reader has them exactly as the file holds them. Encoding writes the
+// an index), or grey format for a greyscale PNG of 1, 2 or 4 bits, and
+// copies the indices or grey levels as stored, never converting colours.
+// The palette and its transparency are not taken from WIC: the shared chunk
+// reader has them exactly as the file holds them (or makes the grey levels). Encoding writes the
 // indices in an indexed pixel format, then the PLTE and tRNS chunks of the
 // result are replaced by exactly the given palette, so no encoder's choice
 // of palette size or transparency can change them.
