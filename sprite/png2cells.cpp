@@ -1,5 +1,6 @@
 // png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin: turns an
-// indexed-colour PNG whose pixels use palette indices 0-15 into 4-bit cells,
+// indexed-colour PNG whose pixels use palette indices 0-15 (or a greyscale
+// one of 1, 2 or 4 bits, its grey levels as indices) into 4-bit cells,
 // in reading order over the whole image or, with --sprites, one 32 x 32
 // sprite after the other; on request also its palette as colour RAM words.
 #include <string>
