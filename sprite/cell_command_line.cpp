@@ -21,6 +21,7 @@ std::vector<Option> OptionsOf(CommandLine* line) {
       {"--sprites", Program::kCells2Png, &line->sprites, nullptr, nullptr},
       {"--grid", Program::kCells2Png, &line->grid, nullptr, nullptr},
       {"--grid-colour", Program::kCells2Png, nullptr, &line->gridColour, "a colour RRGGBB"},
+      {"--grid-color", Program::kCells2Png, nullptr, &line->gridColour, "a colour RRGGBB"},
       {"--palette", Program::kCells2Png, nullptr, &line->palettePath, "a file name"},
       {"--scale", Program::kCells2Png, nullptr, &line->scale, "a number from 1 to 16"},
   };
@@ -30,20 +31,12 @@ const char* ProgramName(Program program) {
   return program == Program::kPng2Cells ? "png2cells" : "cells2png";
 }
 
-// What to tell about an argument that is no option of `program`.
-std::string UnknownOption(const std::string& arg, Program program,
-                          const std::vector<Option>& options) {
-  const std::size_t equals = arg.find('=');
-  if (equals != std::string::npos) {
-    for (const Option& option : options) {
-      if (option.program == program && option.value != nullptr &&
-          arg.compare(0, equals, option.name) == 0) {
-        return std::string("unknown option: write ") + option.name + " " +
-               arg.substr(equals + 1) + ", with a space";
-      }
-    }
+const Option* Find(const std::vector<Option>& options, Program program,
+                   const std::string& name) {
+  for (const Option& option : options) {
+    if (option.program == program && name == option.name) return &option;
   }
-  return common::UnknownOption(ProgramName(program));
+  return nullptr;
 }
 
 }  // namespace
@@ -63,21 +56,25 @@ bool Parse(int argc, char** argv, Program program, CommandLine* line,
       optionsEnd = true;
       continue;
     }
-    const common::InfoRequest info = common::InfoRequestOf(arg);
-    if (info != common::InfoRequest::kNone) {
-      if (line->info == common::InfoRequest::kNone) line->info = info;
-      continue;
-    }
-    const Option* found = nullptr;
-    for (const Option& option : options) {
-      if (option.program == program && arg == option.name) found = &option;
-    }
-    if (found == nullptr) {
-      *failure = {arg, UnknownOption(arg, program, options)};
+    // "--name=value" is "--name value", as with getopt_long.
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const common::InfoRequest info = common::InfoRequestOf(name);
+    const Option* found = Find(options, program, name);
+    if (info == common::InfoRequest::kNone && found == nullptr) {
+      *failure = {arg, common::UnknownOption(ProgramName(program))};
       return false;
     }
-    if (found->flag != nullptr) {
+    if (equals != std::string::npos && (found == nullptr || found->flag != nullptr)) {
+      *failure = {arg, "takes no value: write " + name + " alone"};
+      return false;
+    }
+    if (info != common::InfoRequest::kNone) {
+      if (line->info == common::InfoRequest::kNone) line->info = info;
+    } else if (found->flag != nullptr) {
       *found->flag = true;
+    } else if (equals != std::string::npos) {
+      *found->value = arg.substr(equals + 1);
     } else if (i + 1 < argc) {
       *found->value = argv[++i];
     } else {

@@ -19,16 +19,18 @@ struct CommandLine {
   bool sprites = false;                       // --sprites
   std::optional<std::string> paletteOutPath;  // png2cells --palette-out FILE
   bool grid = false;                          // cells2png --grid
-  std::optional<std::string> gridColour;      // cells2png --grid-colour RRGGBB
+  std::optional<std::string> gridColour;      // cells2png --grid-colour (--grid-color) RRGGBB
   std::optional<std::string> palettePath;     // cells2png --palette FILE
   std::optional<std::string> scale;           // cells2png --scale N
   std::vector<std::string> operands;
 };
 
 // Reads argv[1] on. Options may stand anywhere before "--", which ends them;
-// a lone "-" is an operand (standard input or output). False with the
-// argument and what is wrong with it in `failure` for an option `program`
-// does not have and for an option that lacks its value.
+// a lone "-" is an operand (standard input or output). An option's value
+// follows it as the next argument or after '=' ("--scale=4"), and
+// --grid-color is --grid-colour. False with the argument and what is wrong
+// with it in `failure` for an option `program` does not have, an option
+// that lacks its value and an '=' on an option that takes none.
 bool Parse(int argc, char** argv, Program program, CommandLine* line,
            common::Failure* failure);
 

@@ -46,6 +46,30 @@ TEST(CellCommandLine, EachProgramsOwnOptions) {
   EXPECT_EQ(line.gridColour, "00ff00");
   ASSERT_TRUE(ParseArgs({"a", "--version", "b", "--help"}, true, &line));
   EXPECT_EQ(line.info, common::InfoRequest::kVersion);
+  ASSERT_TRUE(ParseArgs({"--grid-color", "#00ff00", "a", "b"}, true, &line));
+  EXPECT_EQ(line.gridColour, "#00ff00");
+}
+
+// Every option that takes a value takes it after '=' too, as getopt_long
+// does: the value is all that follows the first '=', and may be empty.
+TEST(CellCommandLine, ValuesAfterAnEqualsSign) {
+  CommandLine line;
+  ASSERT_TRUE(ParseArgs({"--scale=4", "--grid-colour=#102030", "--palette=a=b.png",
+                         "in", "out"}, true, &line));
+  EXPECT_EQ(line.scale, "4");
+  EXPECT_EQ(line.gridColour, "#102030");
+  EXPECT_EQ(line.palettePath, "a=b.png");
+  EXPECT_EQ(line.operands, (Operands{"in", "out"}));
+  ASSERT_TRUE(ParseArgs({"--grid-color=00ff00", "--scale=", "in", "out"}, true, &line));
+  EXPECT_EQ(line.gridColour, "00ff00");
+  EXPECT_EQ(line.scale, "");
+  ASSERT_TRUE(ParseArgs({"--palette-out=-", "in", "out"}, false, &line));
+  EXPECT_EQ(line.paletteOutPath, "-");
+  EXPECT_EQ(line.operands, (Operands{"in", "out"}));
+  // After "--" it is an operand like any other.
+  ASSERT_TRUE(ParseArgs({"--", "--scale=4", "out"}, true, &line));
+  EXPECT_FALSE(line.scale.has_value());
+  EXPECT_EQ(line.operands, (Operands{"--scale=4", "out"}));
 }
 
 TEST(CellCommandLine, UnknownOptionsAndOptionsWithoutTheirValue) {
@@ -63,8 +87,13 @@ TEST(CellCommandLine, UnknownOptionsAndOptionsWithoutTheirValue) {
        {"--palette", "unknown option (png2cells --help lists the options)"}},
       {{"--palette-out", "p.bin", "a", "b"}, true,
        {"--palette-out", "unknown option (cells2png --help lists the options)"}},
-      {{"--palette=x.png", "a", "b"}, true,
-       {"--palette=x.png", "unknown option: write --palette x.png, with a space"}},
+      {{"--palette-out=x.bin", "a", "b"}, true,
+       {"--palette-out=x.bin", "unknown option (cells2png --help lists the options)"}},
+      {{"--sprites=yes", "a", "b"}, false,
+       {"--sprites=yes", "takes no value: write --sprites alone"}},
+      {{"a", "--grid=", "b"}, true, {"--grid=", "takes no value: write --grid alone"}},
+      {{"--help=x", "a", "b"}, true, {"--help=x", "takes no value: write --help alone"}},
+      {{"-s=3", "a", "b"}, true, {"-s=3", "unknown option (cells2png --help lists the options)"}},
       {{"a", "b", "--palette"}, true, {"--palette", "needs a file name after it"}},
       {{"a", "b", "--scale"}, true, {"--scale", "needs a number from 1 to 16 after it"}},
   };

@@ -48,9 +48,13 @@ CellPlace PlaceOf(std::size_t index, const Arrangement& arrangement) {
 std::string CellSizeProblem(std::size_t width, std::size_t height, bool sprites) {
   const std::size_t multiple = kCellSide * (sprites ? kSpriteSide : 1);
   if (width % multiple == 0 && height % multiple == 0) return "";
+  const auto up = [multiple](std::size_t side) {
+    return std::to_string((side + multiple - 1) / multiple * multiple);
+  };
   return "is " + std::to_string(width) + "x" + std::to_string(height) +
          " pixels, width and height must be multiples of " +
-         std::to_string(multiple) + (sprites ? " for sprites" : "");
+         std::to_string(multiple) + (sprites ? " for sprites" : "") +
+         ": enlarge the canvas to " + up(width) + " x " + up(height);
 }
 
 bool CutIntoCells(const IndexImage& image, bool sprites, std::string* cells,

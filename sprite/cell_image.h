@@ -54,7 +54,8 @@ struct CellPlace {
 CellPlace PlaceOf(std::size_t index, const Arrangement& arrangement);
 
 // "" when a `width` x `height` image can be cut into cells (or, with
-// `sprites`, into 32 x 32 sprites), else what is wrong with its size.
+// `sprites`, into 32 x 32 sprites), else what is wrong with its size and
+// the size to enlarge it to.
 std::string CellSizeProblem(std::size_t width, std::size_t height, bool sprites);
 
 // Cuts `image` into cells: in reading order over the whole image, or with

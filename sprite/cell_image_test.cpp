@@ -109,12 +109,24 @@ TEST(CellImage, ImagesThatDoNotCutIntoCells) {
     bool sprites;
     std::string error;
   } cases[] = {
-      {Scrambled(12, 8), false, "is 12x8 pixels, width and height must be multiples of 8"},
-      {Scrambled(8, 20), false, "is 8x20 pixels, width and height must be multiples of 8"},
+      {Scrambled(12, 8), false,
+       "is 12x8 pixels, width and height must be multiples of 8: enlarge the "
+       "canvas to 16 x 8"},
+      {Scrambled(8, 20), false,
+       "is 8x20 pixels, width and height must be multiples of 8: enlarge the "
+       "canvas to 8 x 24"},
+      {Scrambled(17, 9), false,
+       "is 17x9 pixels, width and height must be multiples of 8: enlarge the "
+       "canvas to 24 x 16"},
       {Scrambled(48, 32), true,
-       "is 48x32 pixels, width and height must be multiples of 32 for sprites"},
+       "is 48x32 pixels, width and height must be multiples of 32 for sprites: "
+       "enlarge the canvas to 64 x 32"},
       {Scrambled(32, 40), true,
-       "is 32x40 pixels, width and height must be multiples of 32 for sprites"},
+       "is 32x40 pixels, width and height must be multiples of 32 for sprites: "
+       "enlarge the canvas to 32 x 64"},
+      {Scrambled(1, 1), true,
+       "is 1x1 pixels, width and height must be multiples of 32 for sprites: "
+       "enlarge the canvas to 32 x 32"},
       {badIndex, false,
        "pixel (3, 5) is index 16, allowed 0-15: the image uses 18 colours; "
        "reduce it to at most 16 colours"},

@@ -30,17 +30,23 @@ constexpr const char* kHelp =
     "                         sprites to a row (default 8)\n"
     "  --grid                 draw a line between the cells, in a colour none\n"
     "                         of the 16 colours is (magenta when it is free)\n"
-    "  --grid-colour RRGGBB   the grid's colour, 6 hexadecimal digits\n"
+    "  --grid-colour RRGGBB   draw the grid in this colour, 6 hexadecimal\n"
+    "                         digits (also spelt --grid-color)\n"
     "  --palette FILE.png     the colours (and transparency) of indices 0-15\n"
     "                         from the palette of an indexed-colour PNG\n"
     "  --scale N              draw every pixel as N x N pixels (1-16)\n"
     "  --help                 print this help and exit\n"
     "  --version              print the version and exit\n"
+    "An option's value may also follow it after '=', as in --scale=4.\n"
     "IN.bin or OUT.png may be - for standard input or output.\n";
 constexpr std::size_t kMaxPerRow = 1024;
 constexpr std::size_t kMaxScale = 16;
-// 512 Ki cells: 32 Mi pixels, which still fits a picture that is read back.
-constexpr std::uint64_t kMaxCellBytes = std::uint64_t{16} << 20;
+// The most png2cells writes: the cells of the largest image it reads (1 Mi
+// cells, 32 MiB). Drawn at the default PER_ROW, they are a picture it reads
+// back; the picture's own limits below bound the memory of larger drawings.
+constexpr std::uint64_t kMaxCellBytes =
+    png_file::kMaxPixels / (cell_image::kCellSide * cell_image::kCellSide) *
+    cell_image::kCellBytes;
 // The most pixels a drawn picture may have (one byte each while drawn), and
 // the most it may have in either direction: what PNG readers commonly take
 // without being told otherwise, the encoder of Windows under Wine among them.
@@ -113,7 +119,8 @@ int main(int argc, char** argv) {
   cell_image::DrawOptions options;
   options.sprites = line.sprites;
   options.perRow = line.sprites ? 8 : 16;
-  options.grid = line.grid;
+  // A grid colour asks for a grid.
+  options.grid = line.grid || line.gridColour.has_value();
   if (line.operands.size() == 3 &&
       !cell_command_line::ParseCount(line.operands[2], kMaxPerRow, &options.perRow)) {
     return Fail({"PER_ROW", NotANumber(line.operands[2], kMaxPerRow)});

@@ -1,5 +1,6 @@
 // png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin: turns an
-// indexed-colour PNG whose pixels use palette indices 0-15 into 4-bit cells,
+// indexed-colour PNG whose pixels use palette indices 0-15 (or a greyscale
+// one of 1, 2 or 4 bits, its grey levels as indices) into 4-bit cells,
 // in reading order over the whole image or, with --sprites, one 32 x 32
 // sprite after the other; on request also its palette as colour RAM words.
 #include <string>
@@ -23,14 +24,16 @@ constexpr const char* kUsage =
     "png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin";
 constexpr const char* kHelp =
     "usage: png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin\n"
-    "Cuts an indexed-colour PNG whose pixels use palette indices 0-15 into\n"
-    "8 x 8 cells of 4-bit pixels, in reading order over the image.\n"
+    "Cuts an indexed-colour PNG whose pixels use palette indices 0-15 (or a\n"
+    "greyscale one of 1, 2 or 4 bits) into 8 x 8 cells of 4-bit pixels, in\n"
+    "reading order over the image.\n"
     "  --sprites           cut 32 x 32 sprites in reading order, each one's\n"
     "                      16 cells in reading order (what celltranspose takes)\n"
     "  --palette-out FILE  also write the first 16 palette colours as 16\n"
     "                      big-endian words 0000BBB0GGG0RRR0 (missing ones 0)\n"
     "  --help              print this help and exit\n"
     "  --version           print the version and exit\n"
+    "An option's value may also follow it after '=', as in --palette-out=FILE.\n"
     "IN.png or OUT.bin may be - for standard input or output.\n";
 
 int Fail(const common::Failure& failure) {

@@ -45,9 +45,9 @@ void AppendBigEndian32(std::string* bytes, std::uint32_t value) {
   }
 }
 
-const char* ColourTypeName(int colourType) {
+std::string ColourTypeName(int colourType, int depth) {
   switch (colourType) {
-    case 0: return "a greyscale";
+    case 0: return (depth == 8 ? "an " : "a ") + std::to_string(depth) + "-bit greyscale";
     case 2: return "an RGB";
     case 4: return "a greyscale-with-alpha";
     case 6: return "an RGB-with-alpha";
@@ -89,6 +89,29 @@ bool Damaged(std::string* why, const std::string& what) {
   return false;
 }
 
+bool GreyAsIndexed(const PngHeader& header) {
+  return header.colourType == kColourTypeGrey && header.bitDepth <= 4;
+}
+
+// The palette of a greyscale PNG of 1, 2 or 4 bits: its levels from black
+// to white, evenly spaced; and its transparent level, when the tRNS chunk
+// (`transparent`, a 16-bit sample) names one, as the last alpha entry.
+void GreyPalette(const std::string& transparent, PngHeader* header) {
+  const unsigned top = (1u << header->bitDepth) - 1;
+  header->palette.clear();
+  for (unsigned level = 0; level <= top; ++level) {
+    const auto grey = static_cast<std::uint8_t>(level * 255 / top);
+    header->palette.push_back({grey, grey, grey});
+  }
+  header->alpha.clear();
+  if (transparent.size() != 2) return;
+  const unsigned level = static_cast<std::uint8_t>(transparent[0]) << 8 |
+                         static_cast<std::uint8_t>(transparent[1]);
+  if (level > top) return;
+  header->alpha.assign(level + 1, 255);
+  header->alpha[level] = 0;
+}
+
 }  // namespace
 
 bool StartsWithSignature(const std::string& bytes) {
@@ -116,6 +139,7 @@ bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why) {
   const std::string cutShort = " (the file was cut short)";
   bool sawHeader = false;
   bool sawPixels = false;
+  std::string greyTransparency;
   for (std::size_t at = kSignatureSize;;) {
     if (bytes.size() - at < 12) {
       return Damaged(why, at == bytes.size()
@@ -151,6 +175,8 @@ bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why) {
       }
     } else if (type == "tRNS" && header->colourType == kColourTypeIndexed) {
       header->alpha.assign(data.begin(), data.end());
+    } else if (type == "tRNS" && header->colourType == kColourTypeGrey) {
+      greyTransparency = data;
     } else if (type == "IDAT") {
       sawPixels = true;
     } else if (type == "IEND") {
@@ -158,6 +184,7 @@ bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why) {
     }
   }
   if (!sawPixels) return Damaged(why, "it has no pixel data (IDAT chunk)");
+  if (GreyAsIndexed(*header)) GreyPalette(greyTransparency, header);
   if (header->colourType == kColourTypeIndexed) {
     if (header->palette.empty()) {
       return Damaged(why, "it is indexed-colour but has no palette (PLTE chunk)");
@@ -171,10 +198,12 @@ bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why) {
 }
 
 std::string NotIndexedProblem(const PngHeader& header) {
-  if (header.colourType == kColourTypeIndexed) return "";
-  return std::string("is ") + ColourTypeName(header.colourType) +
+  if (header.colourType == kColourTypeIndexed || GreyAsIndexed(header)) return "";
+  return "is " + ColourTypeName(header.colourType, header.bitDepth) +
          " PNG, not indexed-colour: save it as indexed colour (a palette) of "
-         "at most 16 colours, the ones it uses first";
+         "at most 16 colours, the ones it uses first" +
+         (header.colourType == kColourTypeGrey ? ", or as greyscale of 4 bits or fewer"
+                                               : "");
 }
 
 bool Decode(const std::string& bytes, IndexedPng* png, std::string* why) {

@@ -1,5 +1,7 @@
 // Indexed-colour PNG files in memory: the palette indices of the pixels
-// exactly as stored, the palette and its transparency (tRNS).
+// exactly as stored, the palette and its transparency (tRNS). A greyscale
+// PNG of 1, 2 or 4 bits is read as an indexed one: each pixel's grey level
+// is its index, and the palette is the evenly spaced grey levels.
 //
 // The chunk structure (signature, header, palette, checksums) is read here
 // on every platform, so a file is judged before any pixel is decompressed;
@@ -22,6 +24,7 @@ constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 // PNG's limit on the width and the height.
 constexpr std::uint64_t kMaxSide = 0x7FFFFFFF;
 
+constexpr int kColourTypeGrey = 0;
 constexpr int kColourTypeIndexed = 3;
 
 struct IndexedPng {
@@ -39,8 +42,12 @@ struct PngHeader {
   int bitDepth = 0;
   int colourType = 0;  // 0 grey, 2 RGB, 3 indexed, 4 grey+alpha, 6 RGBA
   bool interlaced = false;
-  std::vector<cell_image::Rgb> palette;  // PLTE
-  std::vector<std::uint8_t> alpha;       // tRNS of an indexed-colour PNG
+  // PLTE; for a greyscale PNG of 1, 2 or 4 bits the 2, 4 or 16 grey levels
+  // from black to white.
+  std::vector<cell_image::Rgb> palette;
+  // The opacity of the first palette entries (tRNS), as in IndexedPng; of a
+  // greyscale PNG, its one transparent level (tRNS) as the last entry.
+  std::vector<std::uint8_t> alpha;
 };
 
 // Reads the chunk structure of `bytes`: the signature, a valid IHDR first,
@@ -49,12 +56,13 @@ struct PngHeader {
 // file", "is damaged: ...").
 bool ReadHeader(const std::string& bytes, PngHeader* header, std::string* why);
 
-// "" for an indexed-colour header, else what the file is and how to make it
-// one ("is an RGB PNG, not indexed-colour: ...").
+// "" for an indexed-colour header or a greyscale one of 1, 2 or 4 bits,
+// else what the file is and how to make it indexed ("is an RGB PNG, not
+// indexed-colour: ...").
 std::string NotIndexedProblem(const PngHeader& header);
 
-// ReadHeader, an indexed-colour PNG of at most kMaxPixels pixels, then the
-// pixels. False with what is wrong in `why`.
+// ReadHeader, a PNG NotIndexedProblem accepts of at most kMaxPixels
+// pixels, then the pixels. False with what is wrong in `why`.
 bool Decode(const std::string& bytes, IndexedPng* png, std::string* why);
 
 struct EncodeOptions {
@@ -68,8 +76,9 @@ struct EncodeOptions {
 bool Encode(const IndexedPng& png, const EncodeOptions& options,
             std::string* bytes, std::string* why);
 
-// The platform's codec. DecodePixels gets a file ReadHeader accepted as
-// indexed-colour and fills `image` with one index a pixel; EncodePixels
+// The platform's codec. DecodePixels gets a file ReadHeader and
+// NotIndexedProblem accepted and fills `image` with one index (or grey
+// level) a pixel, as stored; EncodePixels
 // gets a `png` Encode checked, and `depth` 1, 2, 4 or 8.
 bool DecodePixels(const std::string& bytes, const PngHeader& header,
                   cell_image::IndexImage* image, std::string* why);

@@ -86,7 +86,8 @@ bool DecodePixels(const std::string& bytes, const PngHeader& header,
     // The size was checked against kMaxPixels before.
     png_set_user_limits(reader, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(reader, info);
-    png_set_packing(reader);  // 1, 2 and 4-bit indices one to a byte
+    // 1, 2 and 4-bit indices (or grey levels, unscaled) one to a byte.
+    png_set_packing(reader);
     png_set_interlace_handling(reader);
     png_read_update_info(reader, info);
     png_read_image(reader, rows.data());

@@ -113,8 +113,13 @@ TEST(PngFile, FilesThatAreNotIndexedPngs) {
        "is 8192x8193 pixels, more than the 67108864 pixels this tool reads"},
       {ClaimingSize(0x80000000u, 1), "is not a valid PNG: its header (IHDR chunk) is invalid"},
       {OfColourType(0, 8),
-       "is a greyscale PNG, not indexed-colour: save it as indexed colour (a "
-       "palette) of at most 16 colours, the ones it uses first"},
+       "is an 8-bit greyscale PNG, not indexed-colour: save it as indexed colour "
+       "(a palette) of at most 16 colours, the ones it uses first, or as "
+       "greyscale of 4 bits or fewer"},
+      {OfColourType(0, 16), "is a 16-bit greyscale PNG, not indexed-colour: "},
+      {OfColourType(2, 8),
+       "is an RGB PNG, not indexed-colour: save it as indexed colour (a palette) "
+       "of at most 16 colours, the ones it uses first"},
       {OfColourType(6, 8), "is an RGB-with-alpha PNG, not indexed-colour: "},
       {badPixels, "is damaged: its pixel data cannot be decompressed ("},
   };
@@ -142,6 +147,62 @@ TEST(PngFile, TransparencyOfThePalette) {
   EXPECT_EQ(header.palette, png.palette);
   EXPECT_EQ(header.alpha, png.alpha);
   EXPECT_EQ(header.width, 8u);
+}
+
+// `indexed` made a greyscale PNG: the same pixel data, whose indices are
+// now grey levels, without the palette.
+std::string AsGrey(const std::string& indexed, const std::string& transparent = "") {
+  std::string bytes(kSignature, 8);
+  std::string ihdr = indexed.substr(16, 13);
+  ihdr[9] = 0;  // colour type
+  AppendChunk(&bytes, "IHDR", ihdr);
+  if (!transparent.empty()) AppendChunk(&bytes, "tRNS", transparent);
+  for (std::size_t at = 33; at < indexed.size();) {
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<std::uint8_t>(indexed[at + i]);
+    const std::string type = indexed.substr(at + 4, 4);
+    if (type != "PLTE" && type != "tRNS") bytes += indexed.substr(at, 12 + length);
+    at += 12 + length;
+  }
+  return bytes;
+}
+
+TEST(PngFile, GreyscaleOfFewBitsReadsAsIndexedWithItsGreyLevels) {
+  const struct {
+    int depth;
+    std::vector<std::uint8_t> levels;
+  } cases[] = {
+      {1, {0, 255}},
+      {2, {0, 85, 170, 255}},
+      {4, {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}},
+  };
+  for (const auto& c : cases) {
+    std::vector<cell_image::Rgb> greys;
+    for (std::uint8_t level : c.levels) greys.push_back({level, level, level});
+    for (bool interlaced : {false, true}) {
+      const IndexedPng png = Counting(13, 9, c.levels.size());
+      const std::string grey = AsGrey(Encoded(png, {c.depth, interlaced}));
+      IndexedPng back;
+      std::string why;
+      ASSERT_TRUE(Decode(grey, &back, &why)) << c.depth << ": " << why;
+      EXPECT_EQ(back.image.pixels, png.image.pixels) << c.depth << " " << interlaced;
+      EXPECT_EQ(back.palette, greys) << c.depth;
+      EXPECT_TRUE(back.alpha.empty());
+    }
+  }
+  // The transparent grey level (tRNS) is that index's transparency; a level
+  // past the bit depth is none.
+  const std::string grey = Encoded(Counting(8, 8, 4), {2});
+  PngHeader header;
+  std::string why;
+  ASSERT_TRUE(ReadHeader(AsGrey(grey, std::string("\0\x02", 2)), &header, &why)) << why;
+  EXPECT_EQ(header.alpha, (std::vector<std::uint8_t>{255, 255, 0}));
+  EXPECT_EQ(header.palette.size(), 4u);
+  ASSERT_TRUE(ReadHeader(AsGrey(grey, std::string("\0\x04", 2)), &header, &why)) << why;
+  EXPECT_TRUE(header.alpha.empty());
+  IndexedPng back;
+  ASSERT_TRUE(Decode(AsGrey(grey, std::string("\0\x01", 2)), &back, &why)) << why;
+  EXPECT_EQ(back.alpha, (std::vector<std::uint8_t>{255, 0}));
 }
 
 TEST(PngFile, EncodeRefusesIndicesPastThePalette) {

@@ -2,9 +2,10 @@
 // of every supported Windows, so the programs need no file beside them.
 //
 // Decoding asks for the frame's own indexed pixel format (1, 2, 4 or 8 bits
-// an index) and copies the indices as stored, never converting colours. The
-// palette and its transparency are not taken from WIC: the shared chunk
-// reader has them exactly as the file holds them. Encoding writes the
+// an index), or grey format for a greyscale PNG of 1, 2 or 4 bits, and
+// copies the indices or grey levels as stored, never converting colours.
+// The palette and its transparency are not taken from WIC: the shared chunk
+// reader has them exactly as the file holds them (or makes the grey levels). Encoding writes the
 // indices in an indexed pixel format, then the PLTE and tRNS chunks of the
 // result are replaced by exactly the given palette, so no encoder's choice
 // of palette size or transparency can change them.
@@ -54,12 +55,16 @@ HRESULT CreateFactory(ComPtr<IWICImagingFactory>* factory) {
                           reinterpret_cast<void**>(factory->Out()));
 }
 
-// The bits of an index of an indexed pixel format, or 0 for another format.
+// The bits of a pixel of an indexed or a grey pixel format of at most 8 bits
+// a pixel, stored as the file holds them, or 0 for another format.
 int IndexBits(const WICPixelFormatGUID& format) {
   if (format == GUID_WICPixelFormat1bppIndexed) return 1;
   if (format == GUID_WICPixelFormat2bppIndexed) return 2;
   if (format == GUID_WICPixelFormat4bppIndexed) return 4;
   if (format == GUID_WICPixelFormat8bppIndexed) return 8;
+  if (format == GUID_WICPixelFormatBlackWhite) return 1;
+  if (format == GUID_WICPixelFormat2bppGray) return 2;
+  if (format == GUID_WICPixelFormat4bppGray) return 4;
   return 0;
 }
 

@@ -93,6 +93,16 @@ std::string RawPng(std::uint32_t width, std::uint32_t height, int colourType,
 
 std::string RgbPng() { return RawPng(8, 8, 2); }
 
+// `png` as a greyscale PNG of `depth` bits: its indices are the grey levels.
+std::string GreyPng(const IndexedPng& png, int depth) {
+  const std::string indexed = Png(png, {depth});
+  std::string ihdr = indexed.substr(16, 13);
+  ihdr[9] = 0;  // colour type
+  std::string grey(png_file::kSignature, 8);
+  png_file::AppendChunk(&grey, "IHDR", ihdr);
+  return grey + indexed.substr(33 + 12 + 3 * png.palette.size());  // past PLTE
+}
+
 // An indexed-colour PNG whose header claims `width` x `height` pixels and
 // whose pixel data is that of one 8 x 8 image.
 std::string HeaderClaiming(std::uint32_t width, std::uint32_t height) {
@@ -214,10 +224,18 @@ TEST(Png2Cells, BadPngsAreOneLineAndLeaveNoOutput) {
        "png2cells: in.png: pixel (0, 2) is index 16, allowed 0-15: the image uses "
        "20 colours; reduce it to at most 16 colours\n"},
       {Png(Image(12, 8, 16, zero)), {"in.png", "out.bin"},
-       "png2cells: in.png: is 12x8 pixels, width and height must be multiples of 8\n"},
+       "png2cells: in.png: is 12x8 pixels, width and height must be multiples of 8: "
+       "enlarge the canvas to 16 x 8\n"},
       {Png(Image(48, 32, 16, zero)), {"--sprites", "in.png", "out.bin"},
        "png2cells: in.png: is 48x32 pixels, width and height must be multiples "
-       "of 32 for sprites\n"},
+       "of 32 for sprites: enlarge the canvas to 64 x 32\n"},
+      {Png(Image(20, 12, 16, zero)), {"in.png", "out.bin"},
+       "png2cells: in.png: is 20x12 pixels, width and height must be multiples of 8: "
+       "enlarge the canvas to 24 x 16\n"},
+      {RawPng(8, 8, 0), {"in.png", "out.bin"},
+       "png2cells: in.png: is an 8-bit greyscale PNG, not indexed-colour: save it as "
+       "indexed colour (a palette) of at most 16 colours, the ones it uses first, "
+       "or as greyscale of 4 bits or fewer\n"},
       {"GIF89a", {"in.png", "out.bin"}, "png2cells: in.png: is not a PNG file\n"},
       {Png(Image(8, 8, 16, zero)).substr(0, 50), {"in.png", "out.bin"},
        "png2cells: in.png: is damaged: it ends in the middle of its PLTE chunk "
@@ -235,10 +253,10 @@ TEST(Png2Cells, BadPngsAreOneLineAndLeaveNoOutput) {
       // too short for it) is decompressed.
       {HeaderClaiming(67108864, 1), {"in.png", "out.bin"},
        "png2cells: in.png: is 67108864x1 pixels, width and height must be "
-       "multiples of 8\n"},
+       "multiples of 8: enlarge the canvas to 67108864 x 8\n"},
       {HeaderClaiming(64, 40), {"--sprites", "in.png", "out.bin"},
        "png2cells: in.png: is 64x40 pixels, width and height must be multiples "
-       "of 32 for sprites\n"},
+       "of 32 for sprites: enlarge the canvas to 64 x 64\n"},
       {"", {"missing.png", "out.bin"},
        "png2cells: missing.png: cannot open: No such file or directory\n"},
   };
@@ -357,9 +375,12 @@ TEST(SpriteTools, CommandLineAndInputErrors) {
        "png2cells: --grid: unknown option (png2cells --help lists the options)\n"},
       {PNG2CELLS_EXE, {"--sprite", "in.png", "out.bin"}, 2,
        "png2cells: --sprite: unknown option (png2cells --help lists the options)\n"},
-      {CELLS2PNG_EXE, {"--palette=in.png", "cells.bin", "out.png"}, 2,
-       "cells2png: --palette=in.png: unknown option: write --palette in.png, with "
-       "a space\n"},
+      {PNG2CELLS_EXE, {"--sprites=yes", "in.png", "out.bin"}, 2,
+       "png2cells: --sprites=yes: takes no value: write --sprites alone\n"},
+      {CELLS2PNG_EXE, {"cells.bin", "--grid=", "out.png"}, 2,
+       "cells2png: --grid=: takes no value: write --grid alone\n"},
+      {CELLS2PNG_EXE, {"--scale=17", "cells.bin", "out.png"}, 1,
+       "cells2png: --scale: \"17\" is not a whole number from 1 to 16\n"},
       {CELLS2PNG_EXE, {"cells.bin"}, 2, cells2pngUsage},
       {CELLS2PNG_EXE, {"cells.bin", "out.png", "4", "x"}, 2, cells2pngUsage},
       {CELLS2PNG_EXE, {"-x", "cells.bin", "out.png"}, 2,
@@ -614,6 +635,117 @@ TEST(Cells2Png, PictureSizesAreCheckedFirst) {
     EXPECT_EQ(run.err, c.error);
   }
   EXPECT_EQ(dir.Entries(), (Files{"many.bin", "tall.bin", "tall.png", "taller.bin"}));
+}
+
+// Option values after '=' as with getopt_long, --grid-color for
+// --grid-colour, and a grid colour that asks for the grid.
+TEST(SpriteTools, OptionValuesAfterEqualsAndTheGridColour) {
+  TempDir dir;
+  dir.Write("cells.bin", std::string(3 * 32, '\x12'));
+  dir.Write("three.png",
+            Png(Image(8, 8, 3, [](std::size_t x, std::size_t) { return x % 3; })));
+  const std::vector<std::string> operands = {"cells.bin", "out.png", "2"};
+  const std::vector<std::vector<std::string>> forms = {
+      {"--grid", "--grid-colour", "102030", "--scale", "3", "--palette", "three.png"},
+      {"--grid", "--grid-colour=102030", "--scale=3", "--palette=three.png"},
+      {"--grid-color", "102030", "--scale", "3", "--palette", "three.png"},
+      {"--palette=three.png", "--grid-color=#102030", "--scale=3"},
+      {"--scale=3", "--grid-colour", "#102030", "--palette", "three.png"},
+  };
+  std::string first;
+  for (std::vector<std::string> args : forms) {
+    const std::string form = args[0] + " " + args[1];
+    args.insert(args.end(), operands.begin(), operands.end());
+    const ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, args);
+    ASSERT_EQ(run.exitStatus, 0) << form << ": " << Describe(run);
+    if (first.empty()) first = dir.Read("out.png");
+    EXPECT_EQ(dir.Read("out.png"), first) << form;
+  }
+  const IndexedPng picture = ReadPicture(dir, "out.png");
+  EXPECT_EQ(picture.image.width, (2 * 9 - 1) * 3u);
+  EXPECT_EQ(picture.image.height, (2 * 9 - 1) * 3u);
+  ASSERT_EQ(picture.palette.size(), 17u);
+  EXPECT_EQ(picture.palette[16], (cell_image::Rgb{0x10, 0x20, 0x30}));
+  EXPECT_EQ(picture.image.pixels[8 * 3], cell_image::kGridIndex);
+
+  dir.Write("in.png", Png(Image(32, 32, 16, Scrambled)));
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--sprites", "--palette-out", "spaced.pal", "in.png", "spaced.bin"},
+           {"--palette-out=joined.pal", "in.png", "--sprites", "joined.bin"}}) {
+    const ProgramRun run = RunIn(dir.path(), PNG2CELLS_EXE, args);
+    ASSERT_EQ(run.exitStatus, 0) << args[0] << ": " << Describe(run);
+  }
+  EXPECT_EQ(dir.Read("joined.pal").size(), 32u);
+  EXPECT_EQ(dir.Read("joined.pal"), dir.Read("spaced.pal"));
+  EXPECT_EQ(dir.Read("joined.bin"), dir.Read("spaced.bin"));
+}
+
+// A greyscale PNG of 1, 2 or 4 bits is an indexed one whose palette is its
+// grey levels: each pixel's level is its index.
+TEST(SpriteTools, GreyscaleOfFewBitsIsReadAsIndexed) {
+  TempDir dir;
+  const PixelFn count = [](std::size_t x, std::size_t y) { return (x + 8 * y) % 16; };
+  const PixelFn checker = [](std::size_t x, std::size_t y) { return (x + y) % 2; };
+  dir.Write("grey4.png", GreyPng(Image(8, 8, 16, count), 4));
+  dir.Write("grey2.png",
+            GreyPng(Image(16, 8, 4, [](std::size_t x, std::size_t) { return x % 4; }), 2));
+  dir.Write("grey1.png", GreyPng(Image(8, 8, 2, checker), 1));
+  const struct {
+    const char* png;
+    std::string cells;
+    std::string palette;
+  } cases[] = {
+      {"grey4.png", Repeat("\x01\x23\x45\x67\x89\xAB\xCD\xEF", 4),
+       // 0, 17, 34, ... 255: their top 3 bits 0, 0, 1, 1, ... 7, 7.
+       std::string("\x00\x00\x00\x00\x02\x22\x02\x22\x04\x44\x04\x44\x06\x66"
+                   "\x06\x66\x08\x88\x08\x88\x0A\xAA\x0A\xAA\x0C\xCC\x0C\xCC"
+                   "\x0E\xEE\x0E\xEE",
+                   32)},
+      {"grey2.png", Repeat("\x01\x23\x01\x23", 16),
+       std::string("\x00\x00\x04\x44\x0A\xAA\x0E\xEE", 8) + std::string(24, '\0')},
+      {"grey1.png", Repeat("\x01\x01\x01\x01\x10\x10\x10\x10", 4),
+       std::string("\x00\x00\x0E\xEE", 4) + std::string(28, '\0')},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run =
+        RunIn(dir.path(), PNG2CELLS_EXE, {"--palette-out", "out.pal", c.png, "out.bin"});
+    ASSERT_EQ(run.exitStatus, 0) << c.png << ": " << Describe(run);
+    EXPECT_EQ(run.out + run.err, "") << c.png;
+    EXPECT_EQ(dir.Read("out.bin"), c.cells) << c.png;
+    EXPECT_EQ(dir.Read("out.pal"), c.palette) << c.png;
+  }
+  // As the palette of a drawing, the grey levels are the colours.
+  const ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE,
+                               {"--palette", "grey2.png", "out.bin", "out.png"});
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  const IndexedPng picture = ReadPicture(dir, "out.png");
+  EXPECT_EQ(std::vector<cell_image::Rgb>(picture.palette.begin(), picture.palette.begin() + 4),
+            (std::vector<cell_image::Rgb>{{0, 0, 0}, {85, 85, 85}, {170, 170, 170},
+                                          {255, 255, 255}}));
+  EXPECT_EQ(picture.palette[4], cell_image::BuiltInPalette()[4]);
+}
+
+// png2cells writes up to 32 MiB of cells (from an 8192 x 8192 image), and
+// cells2png draws every such file, with the picture's size in bounds.
+TEST(Cells2Png, ReadsAnyCellFilePng2CellsWrites) {
+  TempDir dir;
+  const std::size_t most = std::size_t{32} << 20;
+  dir.Write("most.bin", std::string(most, '\0'));
+  ProgramRun run = RunIn(dir.path(), CELLS2PNG_EXE, {"most.bin", "most.png"});
+  ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+  EXPECT_EQ(run.err, "");
+  png_file::PngHeader header;
+  std::string why;
+  ASSERT_TRUE(png_file::ReadHeader(dir.Read("most.png"), &header, &why)) << why;
+  EXPECT_EQ(header.width, 16u * 8);
+  EXPECT_EQ(header.height, most / 32 / 16 * 8);
+
+  dir.Write("more.bin", std::string(most + 1, '\0'));
+  run = RunIn(dir.path(), CELLS2PNG_EXE, {"more.bin", "more.png"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "cells2png: more.bin: is longer than 33554432 bytes, more than this tool reads\n");
+  EXPECT_EQ(dir.Entries(), (Files{"more.bin", "most.bin", "most.png"}));
 }
 
 }  // namespace
