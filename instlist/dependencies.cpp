@@ -14,17 +14,44 @@ void AddInput(const std::string& file, RunFiles* files) {
   if (files->seen.insert(file).second) files->inputs.push_back(file);
 }
 
-void AddLineFiles(const std::string& line, const std::string& baseDir,
+namespace {
+
+// The name of the file a line of `branch` puts into the output directory,
+// as instlist names it: a converted instrument or sample is the stem of the
+// source name with the driver's extension, a copied file keeps its name.
+// Empty for a line that puts no file there.
+std::string MadeName(conversion::Branch branch, const std::string& sourceName) {
+  switch (branch) {
+    case conversion::Branch::kConvertFm:
+      return list_fields::Stem(sourceName) + ".qfm";
+    case conversion::Branch::kConvertWav:
+    case conversion::Branch::kConvertPcm:
+      return list_fields::Stem(sourceName) + ".qsm";
+    case conversion::Branch::kCopy:
+      return sourceName;
+    case conversion::Branch::kEmptyEntry:
+    case conversion::Branch::kNone:
+      break;
+  }
+  return "";  // never asked: such a line reads no source
+}
+
+}  // namespace
+
+void AddLineFiles(const std::string& line, const RunState& state,
                   RunFiles* files) {
   const conversion::KindWork& work =
       conversion::WorkOfKind(list_fields::FirstFieldView(line));
-  if (work.readsSource) {
-    const list_fields::LineFields fields = list_fields::DeriveLine(line, baseDir);
-    AddInput(platform::NativePath(fields.sourcePath), files);
-  }
+  if (!work.readsSource) return;  // nul, or a line of no known kind
+  const list_fields::LineFields fields =
+      list_fields::DeriveLine(line, state.baseDir);
+  AddInput(platform::NativePath(fields.sourcePath), files);
   for (std::string_view program : work.programs) {
     AddInput(program_file::ProgramFile(std::string(program)), files);
   }
+  const std::string made = platform::NativePath(
+      state.outDir + "\\" + MadeName(work.branch, fields.sourceName));
+  if (files->seen.insert(made).second) files->made.push_back(made);
 }
 
 bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
@@ -34,7 +61,7 @@ bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
   AddInput(platform::NativePath(state.listPath), files);
   list_reader::ListReader reader(list);
   std::string line;
-  while (reader.ReadLine(&line)) AddLineFiles(line, state.baseDir, files);
+  while (reader.ReadLine(&line)) AddLineFiles(line, state, files);
   std::fclose(list);
   if (reader.Failed()) {
     *why = reader.Why();

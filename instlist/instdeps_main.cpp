@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     return Fail(failure.file, failure.what);
   }
   std::string text;
-  if (!depfile::Format(files.target, files.inputs, &text, &why)) {
+  if (!depfile::Format(files.target, files.inputs, files.made, &text, &why)) {
     return Fail(state.listPath, why);
   }
   if (!common::WriteWholeOutput(depfilePath, text, &why)) {
