@@ -59,7 +59,11 @@ bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
   FILE* list = platform::OpenForReading(state.listPath, why);
   if (list == nullptr) return false;
   AddInput(platform::NativePath(state.listPath), files);
-  list_reader::ListReader reader(list);
+  // A line too long is skipped by instlist and has no files.
+  list_reader::ListReader reader(
+      list, [](std::int64_t lineNumber, size_t maxLineBytes) {
+        list_reader::ReportLongLineAs("instdeps", lineNumber, maxLineBytes);
+      });
   std::string line;
   while (reader.ReadLine(&line)) AddLineFiles(line, state, files);
   std::fclose(list);

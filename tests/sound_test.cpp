@@ -300,6 +300,19 @@ TEST(Converters, OutputThatIsTheInputIsRefused) {
   }
 }
 
+// A message quotes a long value by its start and end only.
+TEST(Converters, LongValuesAreShortenedInMessages) {
+  TempDir dir;
+  dir.Write("in.dat", "\x01");
+  const std::string rate = "9" + std::string(100000, '0') + "1";
+  const ProgramRun run = RunIn(dir.path(), PCM2QSM_EXE, {"in.dat", "out.qsm", rate});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string why = "rate \"" + rate + "\" is not a whole number from 1 to 65535";
+  EXPECT_EQ(run.err, "pcm2qsm: in.dat: " + why.substr(0, 1024) + "[... " +
+                         std::to_string(why.size() - 2048) + " bytes left out ...]" +
+                         why.substr(why.size() - 1024) + "\n");
+}
+
 TEST(Converters, FilesBesideTheOutputAreNeverTouched) {
   TempDir dir;
   const std::string samples = "\x01\x02\x03";
