@@ -85,11 +85,10 @@ TEST(InstdepsTest, DependencyFileThatIsAnInputIsRefused) {
   dir.Write("song/instruments.txt", list);
   dir.Write("song/kick.qsm", "qsm");
   const std::string destroy = ", which writing it would destroy: name another output file\n";
+  const std::string listName = "song/instruments.txt";
 #ifdef _WIN32
-  const std::string listName = "song\\instruments.txt";
   const std::string kickName = "song\\kick.qsm";
 #else
-  const std::string listName = "song/instruments.txt";
   const std::string kickName = "song/kick.qsm";
 #endif
   const std::pair<std::string, std::string> cases[] = {
