@@ -304,7 +304,8 @@ TEST(Converters, OutputThatIsTheInputIsRefused) {
 TEST(Converters, LongValuesAreShortenedInMessages) {
   TempDir dir;
   dir.Write("in.dat", "\x01");
-  const std::string rate = "9" + std::string(100000, '0') + "1";
+  // Within the 32767 characters of a Windows command line.
+  const std::string rate = "9" + std::string(10000, '0') + "1";
   const ProgramRun run = RunIn(dir.path(), PCM2QSM_EXE, {"in.dat", "out.qsm", rate});
   EXPECT_EQ(run.exitStatus, 1);
   const std::string why = "rate \"" + rate + "\" is not a whole number from 1 to 65535";
