@@ -5,9 +5,10 @@
 #   instlist <list> <outdir> <basedir>
 #
 # in the current binary directory, and only when something it reads or
-# starts has changed: the list, a source file a line names, or a converter.
-# instdeps writes the dependency file of the run just before it, which make
-# and Ninja read back (DEPFILE).
+# starts has changed (the list, a source file a line names, or a converter)
+# or a file it converted or copied is missing. instdeps writes the
+# dependency file of the run just before it, which make and Ninja read back
+# (DEPFILE).
 #
 # <list> and <basedir> are taken relative to the current source directory;
 # the converted and copied files and the pointer list go where instlist puts

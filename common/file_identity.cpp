@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #endif
 
+#include "standard_stream.h"
+
 namespace common {
 
 namespace {
@@ -69,6 +71,24 @@ bool SameFile(const std::string& a, const std::string& b) {
   FileIdentity second;
   return IdentityOf(a, &first) && IdentityOf(b, &second) &&
          SameIdentity(first, second);
+}
+
+bool WouldDestroy(const std::string& output,
+                  const std::vector<std::string>& others, Dash dash,
+                  Failure* failure) {
+  auto stream = [dash](const std::string& path) {
+    return dash == Dash::kStandardStream && IsStandardStream(path);
+  };
+  if (stream(output)) return false;
+  for (const std::string& other : others) {
+    if (!stream(other) && (output == other || SameFile(output, other))) {
+      *failure = {output, "is the same file as " + other +
+                              ", which writing it would destroy: name another "
+                              "output file"};
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace common

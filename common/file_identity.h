@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "messages.h"
 
 namespace common {
 
@@ -34,5 +37,19 @@ bool Exists(const std::string& path);
 
 // True when `a` and `b` both name one existing file.
 bool SameFile(const std::string& a, const std::string& b);
+
+// For WouldDestroy: whether "-" names standard input or output (as for the
+// sprite tools) or is a file like any other.
+enum class Dash { kFile, kStandardStream };
+
+// True, with what is wrong in `failure`, when `output` is the same file as
+// one of `others` (the inputs, or an output written before it): one file by
+// its identity, or one name for a file not made yet. Writing the output
+// would destroy that file, so a program that reads some files and writes
+// another refuses this before it reads or writes anything. With
+// Dash::kStandardStream, "-" is never the same file as anything.
+bool WouldDestroy(const std::string& output,
+                  const std::vector<std::string>& others, Dash dash,
+                  Failure* failure);
 
 }  // namespace common

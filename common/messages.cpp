@@ -38,11 +38,33 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
+namespace {
+
+// A byte that continues a UTF-8 character rather than starting one.
+bool ContinuesCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string Shortened(const std::string& text) {
+  if (text.size() <= kShownBytes) return text;
+  std::size_t headEnd = kShownBytes / 2;
+  while (headEnd > 0 && ContinuesCharacter(text[headEnd])) --headEnd;
+  std::size_t tailStart = text.size() - kShownBytes / 2;
+  while (tailStart < text.size() && ContinuesCharacter(text[tailStart])) {
+    ++tailStart;
+  }
+  return text.substr(0, headEnd) + "[... " +
+         std::to_string(tailStart - headEnd) + " bytes left out ...]" +
+         text.substr(tailStart);
+}
+
 void ReportError(const char* program, const std::string& whatFailed,
                  const std::string& why) {
   UseBinaryStderr();
-  std::cerr << program << ": " << Printable(whatFailed) << ": "
-            << Printable(why) << '\n';
+  std::cerr << program << ": " << Printable(Shortened(whatFailed)) << ": "
+            << Printable(Shortened(why)) << '\n';
   std::cerr.flush();
 }
 

@@ -3,6 +3,7 @@
 // line and shows what a name or value really holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace common {
@@ -17,8 +18,19 @@ struct Failure {
 // \n, \r, \t, or \xNN. Other bytes stay as they are.
 std::string Printable(const std::string& text);
 
+// The most bytes of a text that a message shows: a longer text (a name or
+// value from a damaged list, say) shows its first and last
+// kShownBytes / 2 bytes around a note of how much was left out, so one
+// error line stays readable and small whatever it quotes. Far above any
+// real path.
+constexpr std::size_t kShownBytes = 2048;
+
+// `text` cut to kShownBytes as above; a cut never splits the bytes of one
+// UTF-8 character. A text that fits is returned as it is.
+std::string Shortened(const std::string& text);
+
 // Prints "program: what failed: why" as one line on standard error, with
-// the bytes of `whatFailed` and `why` shown by Printable.
+// the bytes of `whatFailed` and `why` Shortened and shown by Printable.
 void ReportError(const char* program, const std::string& whatFailed,
                  const std::string& why);
 

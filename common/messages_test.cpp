@@ -22,5 +22,24 @@ TEST(Messages, PrintableEscapesControlBytesOnly) {
   for (const auto& c : kCases) EXPECT_EQ(Printable(c.text), c.shown);
 }
 
+TEST(Messages, LongTextsAreShortenedInTheMiddle) {
+  const std::size_t half = kShownBytes / 2;
+  const std::string fits(kShownBytes, 'a');
+  EXPECT_EQ(Shortened(fits), fits);
+  EXPECT_EQ(Shortened(""), "");
+  const std::string name = "song\\" + std::string(100000, 'x') + ".wav";
+  const std::string shown = Shortened(name);
+  EXPECT_EQ(shown, name.substr(0, half) + "[... " +
+                       std::to_string(name.size() - 2 * half) +
+                       " bytes left out ...]" + name.substr(name.size() - half));
+  // A two-byte character across either cut is left out whole.
+  std::string accented(kShownBytes + 10, 'e');
+  accented.replace(half - 1, 2, "\xC3\xA9");
+  accented.replace(accented.size() - half - 1, 2, "\xC3\xA9");
+  EXPECT_EQ(Shortened(accented),
+            accented.substr(0, half - 1) + "[... 12 bytes left out ...]" +
+                accented.substr(accented.size() - half + 1));
+}
+
 }  // namespace
 }  // namespace common

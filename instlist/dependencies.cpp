@@ -13,17 +13,20 @@ void AddInput(const std::string& file, RunFiles* files) {
   if (files->seen.insert(file).second) files->inputs.push_back(file);
 }
 
-void AddLineFiles(const std::string& line, const std::string& baseDir,
+void AddLineFiles(const std::string& line, const RunState& state,
                   RunFiles* files) {
   const kinds::KindWork& work =
       kinds::WorkOfKind(list_fields::FirstFieldView(line));
-  if (work.readsSource) {
-    const list_fields::LineFields fields = list_fields::DeriveLine(line, baseDir);
-    AddInput(platform::NativePath(fields.sourcePath), files);
-  }
+  if (!work.readsSource) return;  // nul, or a line of no known kind
+  const list_fields::LineFields fields =
+      list_fields::DeriveLine(line, state.baseDir);
+  AddInput(platform::NativePath(fields.sourcePath), files);
   for (std::string_view program : work.programs) {
     AddInput(platform::ProgramFile(std::string(program)), files);
   }
+  const std::string made = platform::NativePath(
+      state.outDir + "\\" + kinds::MadeName(work, fields.sourceName));
+  if (files->seen.insert(made).second) files->made.push_back(made);
 }
 
 bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
@@ -31,9 +34,13 @@ bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
   FILE* list = platform::OpenForReading(state.listPath, why);
   if (list == nullptr) return false;
   AddInput(platform::NativePath(state.listPath), files);
-  list_reader::ListReader reader(list);
+  // A line too long is skipped by instlist and has no files.
+  list_reader::ListReader reader(
+      list, [](std::int64_t lineNumber, size_t maxLineBytes) {
+        list_reader::ReportLongLineAs("instdeps", lineNumber, maxLineBytes);
+      });
   std::string line;
-  while (reader.ReadLine(&line)) AddLineFiles(line, state.baseDir, files);
+  while (reader.ReadLine(&line)) AddLineFiles(line, state, files);
   std::fclose(list);
   if (reader.Failed()) {
     *why = reader.Why();

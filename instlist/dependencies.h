@@ -17,21 +17,25 @@ namespace dependencies {
 struct RunFiles {
   std::string target;               // the pointer list
   std::vector<std::string> inputs;  // each file once, in order of first use
-  std::unordered_set<std::string> seen;  // the inputs, for AddInput
+  // The files the run converts or copies into the output directory, each
+  // once, in list order; none of them is an input too.
+  std::vector<std::string> made;
+  std::unordered_set<std::string> seen;  // the inputs and the made files
 };
 
 // Adds `file` to the inputs unless it is there already.
 void AddInput(const std::string& file, RunFiles* files);
 
-// Adds what `line` of the list reads and starts: the source file of a line
-// whose kind reads one, and the programs its kind starts. A line that
-// produces nothing adds nothing.
-void AddLineFiles(const std::string& line, const std::string& baseDir,
+// Adds what `line` of the list reads and starts, and what it makes: the
+// source file of a line whose kind reads one, the programs its kind starts,
+// and the file it converts or copies into the output directory of `state`.
+// A line that produces nothing adds nothing.
+void AddLineFiles(const std::string& line, const RunState& state,
                   RunFiles* files);
 
-// The pointer list of `state`, and as inputs the list and what each of its
-// lines needs. Returns false with the reason in `why` when the list cannot
-// be opened or read.
+// The pointer list of `state`, as inputs the list and what each of its
+// lines needs, and what they make. Returns false with the reason in `why`
+// when the list cannot be opened or read.
 bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why);
 
 }  // namespace dependencies

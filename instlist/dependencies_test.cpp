@@ -29,10 +29,18 @@ std::string Tool(const std::string& name) {
   return platform::ProgramFile("tool\\" + name);
 }
 
+const RunState kState = BuildRunState({"list.txt", "out", "snd"});
+
 Files LineFiles(const std::string& line) {
   RunFiles files;
-  AddLineFiles(line, "snd", &files);
+  AddLineFiles(line, kState, &files);
   return files.inputs;
+}
+
+Files MadeFiles(const std::string& line) {
+  RunFiles files;
+  AddLineFiles(line, kState, &files);
+  return files.made;
 }
 
 TEST(DependenciesTest, EachKindAddsTheSourceItReadsAndTheProgramsItStarts) {
@@ -60,14 +68,39 @@ TEST(DependenciesTest, EachKindAddsTheSourceItReadsAndTheProgramsItStarts) {
   }
 }
 
+// The file each line converts or copies into the output directory, named as
+// instlist names it.
+TEST(DependenciesTest, EachKindThatProducesAFileAddsIt) {
+  const std::pair<std::string, Files> cases[] = {
+      {"vgi piano.vgi", {P("snd\\out\\piano.qfm")}},
+      {"tfi Bass.TFI", {P("snd\\out\\Bass.qfm")}},
+      {"wav \"my kick.wav\" 8000", {P("snd\\out\\my kick.qsm")}},
+      {"pcm hat.pcm 8000 v1", {P("snd\\out\\hat.qsm")}},
+      {"qsm clap.qsm", {P("snd\\out\\clap.qsm")}},
+      {"qps fade.qps", {P("snd\\out\\fade.qps")}},
+      {"qfm organ.qfm", {P("snd\\out\\organ.qfm")}},
+      {"vgi ab", {P("snd\\out\\ab.qfm")}},
+      {"vgi", {P("snd\\out\\.qfm")}},
+      {"nul", {}},
+      {"mid theme.mid", {}},
+      {"", {}},
+  };
+  for (const auto& [line, made] : cases) {
+    EXPECT_EQ(MadeFiles(line), made) << line;
+  }
+}
+
 TEST(DependenciesTest, EachFileOnceInOrderOfFirstUse) {
   RunFiles files;
+  const RunState state = BuildRunState({"l", "o", "s"});
   for (const char* line : {"wav a.wav 8000", "pcm b.pcm 8000", "wav a.wav 11025",
-                           "tfi a.tfi"}) {
-    AddLineFiles(line, "s", &files);
+                           "tfi a.tfi", "pcm a.pcm"}) {
+    AddLineFiles(line, state, &files);
   }
   EXPECT_EQ(files.inputs, (Files{P("s\\a.wav"), Tool("sox"), Tool("pcm2qsm"),
-                                 P("s\\b.pcm"), P("s\\a.tfi"), Tool("tfi2qfm")}));
+                                 P("s\\b.pcm"), P("s\\a.tfi"), Tool("tfi2qfm"),
+                                 P("s\\a.pcm")}));
+  EXPECT_EQ(files.made, (Files{P("s\\o\\a.qsm"), P("s\\o\\b.qsm"), P("s\\o\\a.qfm")}));
 }
 
 TEST(DependenciesTest, AListThatCannotBeOpenedIsAnError) {

@@ -40,7 +40,8 @@ bool EscapeName(const std::string& name, std::string* escaped,
 }
 
 bool Format(const std::string& target, const std::vector<std::string>& inputs,
-            std::string* text, std::string* why) {
+            const std::vector<std::string>& made, std::string* text,
+            std::string* why) {
   std::string name;
   auto escape = [&](const std::string& path) {
     if (EscapeName(path, &name, why)) return true;
@@ -48,14 +49,26 @@ bool Format(const std::string& target, const std::vector<std::string>& inputs,
     return false;
   };
   if (!escape(target)) return false;
-  std::string phony;  // the inputs as targets of their own
-  *text = name + ":";
-  for (const std::string& input : inputs) {
-    if (!escape(input)) return false;
-    *text += " \\\n " + name;
-    phony += "\n" + name + ":\n";
+  const std::string targetName = name;
+  std::string phony;  // the prerequisites as targets of their own
+  // One rule for the target with `files` as its prerequisites.
+  auto rule = [&](const std::vector<std::string>& files) {
+    *text += targetName + ":";
+    for (const std::string& file : files) {
+      if (!escape(file)) return false;
+      *text += " \\\n " + name;
+      phony += "\n" + name + ":\n";
+    }
+    *text += "\n";
+    return true;
+  };
+  text->clear();
+  if (!rule(inputs)) return false;
+  if (!made.empty()) {
+    *text += "\n";
+    if (!rule(made)) return false;
   }
-  *text += "\n" + phony;
+  *text += phony;
   return true;
 }
 

@@ -2,9 +2,14 @@
 // make (through include), Ninja (depfile =) and CMake (DEPFILE) all read:
 //
 // a first rule "target:" with one input on each following line (every line
-// but the last ending in a backslash that continues the rule), then for
-// each input a rule "input:" with nothing to do, so a build does not stop
-// on an input deleted since the file was written but runs the rule again.
+// but the last ending in a backslash that continues the rule); when the run
+// makes other files beside the target, a second rule for the target that
+// has them as its prerequisites; then for each of these files a rule
+// "file:" with nothing to do. So a build does not stop on an input deleted
+// since the file was written but runs the rule again, and a made file that
+// was deleted (a file without a rule to make it and no prerequisites is
+// out of date when it is missing, to make and to Ninja) makes the target
+// out of date, so the rule runs again and makes it anew.
 #pragma once
 
 #include <string>
@@ -22,9 +27,11 @@ namespace depfile {
 bool EscapeName(const std::string& name, std::string* escaped,
                 std::string* why);
 
-// The whole file for `target` and its `inputs`, lines ending in LF. Returns
-// false with the reason in `why` when a name cannot be written.
+// The whole file for `target`, its `inputs` and the other files the rule
+// makes (`made`), lines ending in LF. Returns false with the reason in `why`
+// when a name cannot be written.
 bool Format(const std::string& target, const std::vector<std::string>& inputs,
-            std::string* text, std::string* why);
+            const std::vector<std::string>& made, std::string* text,
+            std::string* why);
 
 }  // namespace depfile

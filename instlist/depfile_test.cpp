@@ -42,15 +42,29 @@ TEST(DepfileTest, RefusesNamesNoReaderTakesBack) {
 
 TEST(DepfileTest, TargetInputsAndAnEmptyRuleForEachInput) {
   std::string text, why;
-  ASSERT_TRUE(Format("out/quavilist.68k", {"list.txt", "a b.wav", "tool/sox"},
+  ASSERT_TRUE(Format("out/quavilist.68k", {"list.txt", "a b.wav", "tool/sox"}, {},
                      &text, &why));
   EXPECT_EQ(text,
             "out/quavilist.68k: \\\n list.txt \\\n a\\ b.wav \\\n tool/sox\n"
             "\nlist.txt:\n\na\\ b.wav:\n\ntool/sox:\n");
-  ASSERT_TRUE(Format("t", {}, &text, &why));
+  ASSERT_TRUE(Format("t", {}, {}, &text, &why));
   EXPECT_EQ(text, "t:\n");
-  EXPECT_FALSE(Format("t", {"ok", "bad\n"}, &text, &why));
+  EXPECT_FALSE(Format("t", {"ok", "bad\n"}, {}, &text, &why));
   EXPECT_EQ(why, "bad\n: cannot be written in a dependency file: it holds a line break");
+  EXPECT_FALSE(Format("t", {"ok"}, {"made\\"}, &text, &why));
+  EXPECT_EQ(why, "made\\: cannot be written in a dependency file: it ends in a backslash");
+}
+
+// The files the rule makes beside the target are its prerequisites in a
+// second rule, so a deleted one makes the rule run again.
+TEST(DepfileTest, MadeFilesInASecondRuleOfTheTarget) {
+  std::string text, why;
+  ASSERT_TRUE(Format("out/quavilist.68k", {"list.txt", "a b.wav"},
+                     {"out/a b.qsm", "out/c.qfm"}, &text, &why));
+  EXPECT_EQ(text,
+            "out/quavilist.68k: \\\n list.txt \\\n a\\ b.wav\n"
+            "\nout/quavilist.68k: \\\n out/a\\ b.qsm \\\n out/c.qfm\n"
+            "\nlist.txt:\n\na\\ b.wav:\n\nout/a\\ b.qsm:\n\nout/c.qfm:\n");
 }
 
 }  // namespace

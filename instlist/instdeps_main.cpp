@@ -8,6 +8,7 @@
 #include "command_help.h"
 #include "dependencies.h"
 #include "depfile.h"
+#include "file_identity.h"
 #include "messages.h"
 #include "output_file.h"
 #include "process.h"
@@ -72,8 +73,13 @@ int main(int argc, char** argv) {
   if (!dependencies::CollectRunFiles(state, &files, &why)) {
     return Fail(state.listPath, "cannot read the list: " + why);
   }
+  common::Failure failure;
+  if (common::WouldDestroy(depfilePath, files.inputs, common::Dash::kFile,
+                           &failure)) {
+    return Fail(failure.file, failure.what);
+  }
   std::string text;
-  if (!depfile::Format(files.target, files.inputs, &text, &why)) {
+  if (!depfile::Format(files.target, files.inputs, files.made, &text, &why)) {
     return Fail(state.listPath, why);
   }
   if (!common::WriteWholeOutput(depfilePath, text, &why)) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "list_fields.h"
+
 namespace kinds {
 
 namespace {
@@ -16,15 +18,15 @@ constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 const KindWork& WorkOfKind(std::string_view kind) {
   // The kind words in the order they are compared; at most one is equal.
   static const std::pair<std::string_view, KindWork> kKinds[] = {
-      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}, {}, false}},
-      {"nul", {Branch::kEmptyEntry, false, {}, {}, false}},
-      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}, {}, false}},
-      {"qsm", {Branch::kCopy, true, {}, "QSM File ", false}},
-      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}, {}, false}},
-      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}, {}, false}},
-      {"qps", {Branch::kCopy, true, {}, "QPS File ", false}},
+      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}, {}, false, ".qfm"}},
+      {"nul", {Branch::kEmptyEntry, false, {}, {}, false, {}}},
+      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}, {}, false, ".qsm"}},
+      {"qsm", {Branch::kCopy, true, {}, "QSM File ", false, {}}},
+      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}, {}, false, ".qsm"}},
+      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}, {}, false, ".qfm"}},
+      {"qps", {Branch::kCopy, true, {}, "QPS File ", false, {}}},
       // A qfm line shows the output path, qsm and qps lines the source.
-      {"qfm", {Branch::kCopy, true, {}, "QFM File ", true}},
+      {"qfm", {Branch::kCopy, true, {}, "QFM File ", true, {}}},
   };
   static const KindWork kNothing;
   for (const auto& [word, work] : kKinds) {
@@ -35,6 +37,21 @@ const KindWork& WorkOfKind(std::string_view kind) {
 
 bool IsKnownKind(std::string_view kind) {
   return WorkOfKind(kind).branch != Branch::kNone;
+}
+
+std::string MadeName(const KindWork& work, const std::string& sourceName) {
+  switch (work.branch) {
+    case Branch::kConvertFm:
+    case Branch::kConvertWav:
+    case Branch::kConvertPcm:
+      return list_fields::Stem(sourceName) + std::string(work.madeExtension);
+    case Branch::kCopy:
+      return sourceName;
+    case Branch::kEmptyEntry:
+    case Branch::kNone:
+      break;
+  }
+  return "";
 }
 
 }  // namespace kinds

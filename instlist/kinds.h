@@ -3,6 +3,7 @@
 // the files it names as a line's dependencies, so the two never disagree.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct KindWork {
   // quoted output path when `copyShowsOutput`.
   std::string_view copyText;
   bool copyShowsOutput = false;
+  // The extension of the file a conversion makes from the source's stem
+  // (".qfm", ".qsm"); empty for a copy, which keeps the source's name.
+  std::string_view madeExtension;
 };
 
 // What a line whose kind is `kind` does. A kind that is no kind word
@@ -35,5 +39,10 @@ const KindWork& WorkOfKind(std::string_view kind);
 // True when `kind` is one of the kind words. A line of any other kind does
 // nothing but take its index, so its values need not be derived.
 bool IsKnownKind(std::string_view kind);
+
+// The name of the file a line of `work` puts into the output directory for
+// the source `sourceName`: the stem with the made extension for a
+// conversion, the name itself for a copy, empty for a line that puts none.
+std::string MadeName(const KindWork& work, const std::string& sourceName);
 
 }  // namespace kinds

@@ -3,16 +3,36 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console.h"
+#include "messages.h"
+
 namespace list_reader {
 
 namespace {
 const size_t kBufferSize = 64 * 1024;
 }
 
-ListReader::ListReader(FILE* file) : ListReader(file, kBufferSize) {}
+void ReportLongLineAs(const char* program, std::int64_t lineNumber,
+                      size_t maxLineBytes) {
+  // Standard output first, so the report follows the console lines of the
+  // lines before it.
+  platform::FlushConsole();
+  common::ReportError(program, "list line " + std::to_string(lineNumber),
+                      "longer than " + std::to_string(maxLineBytes) +
+                          " bytes: skipped");
+}
 
-ListReader::ListReader(FILE* file, size_t bufferSize)
-    : file_(file), buffer_(bufferSize) {}
+void ReportLongLine(std::int64_t lineNumber, size_t maxLineBytes) {
+  ReportLongLineAs("instlist", lineNumber, maxLineBytes);
+}
+
+ListReader::ListReader(FILE* file, LongLineReport report)
+    : ListReader(file, kBufferSize, kMaxLineBytes, report) {}
+
+ListReader::ListReader(FILE* file, size_t bufferSize, size_t maxLineBytes,
+                       LongLineReport report)
+    : file_(file), buffer_(bufferSize), maxLineBytes_(maxLineBytes),
+      report_(report) {}
 
 bool ListReader::Fill() {
   if (file_ == nullptr) return false;
@@ -26,29 +46,46 @@ bool ListReader::Fill() {
 
 bool ListReader::AtEnd() { return pos_ == end_ && !Fill(); }
 
+void ListReader::Skip(std::string* line) {
+  skipped_ = true;
+  line->clear();
+  if (report_ != nullptr) report_(lineNumber_, maxLineBytes_);
+}
+
 bool ListReader::ReadLine(std::string* line) {
   line->clear();
   endedAtLf_ = false;
+  skipped_ = false;
   if (AtEnd()) return false;
+  ++lineNumber_;
   for (;;) {
     const char* begin = buffer_.data() + pos_;
     const char* newline =
         static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+    const size_t size =
+        (newline != nullptr ? newline : buffer_.data() + end_) - begin;
+    // Once skipped, the rest of the line is only looked through for its
+    // end. One byte past the limit may still be the CR of the line end.
+    if (!skipped_) {
+      if (line->size() + size <= maxLineBytes_ + 1) {
+        line->append(begin, size);
+      } else {
+        Skip(line);
+      }
+    }
     if (newline != nullptr) {
-      line->append(begin, newline);
       pos_ = newline - buffer_.data() + 1;
       endedAtLf_ = true;
       break;
     }
-    line->append(begin, end_ - pos_);
     pos_ = end_;
     if (!Fill()) break;  // a last line without LF
   }
   // A CR before the LF is part of the line end, and so is a CR that is the
   // file's last byte.
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (line->size() > maxLineBytes_) Skip(line);
   return true;
 }
 
 }  // namespace list_reader
-

@@ -3,31 +3,60 @@
 // A line ends at LF; a CR right before the LF belongs to the line end. Any
 // other CR is text, except a CR that is the file's last byte, which ends the
 // last line. A last line without a line end is a line; a line end as the
-// file's last bytes adds no empty line. Lines may be of any length.
+// file's last bytes adds no empty line.
+//
+// A line whose text is longer than a limit (kMaxLineBytes, far above any
+// real list line) is skipped: it is reported as soon as it passes the
+// limit, the rest of it is read and dropped, and it is handed on as an
+// empty line, so it still takes its line index. Whatever the list holds,
+// even one line that never ends (/dev/zero), the reader keeps at most the
+// limit and its buffer in memory.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace list_reader {
 
+// The longest line text the reader hands on, in bytes. A path the system
+// takes is at most 4096 bytes on Linux and 32767 characters on Windows.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+
+// Reports that line `lineNumber` (counting from 1) of the list is longer
+// than `maxLineBytes` bytes and is skipped.
+using LongLineReport = void (*)(std::int64_t lineNumber, size_t maxLineBytes);
+
+// The report on standard error, after the console text written before it:
+// "program: list line N: longer than 65536 bytes: skipped".
+void ReportLongLineAs(const char* program, std::int64_t lineNumber,
+                      size_t maxLineBytes);
+
+// ReportLongLineAs for instlist.
+void ReportLongLine(std::int64_t lineNumber, size_t maxLineBytes);
+
 class ListReader {
  public:
   // Reads from `file` (may be null: a list that could not be opened has no
-  // lines). The reader does not own the file.
-  explicit ListReader(FILE* file);
-  // The same, reading `bufferSize` bytes (at least 1) at a time.
-  ListReader(FILE* file, size_t bufferSize);
+  // lines). The reader does not own the file. A line too long is reported
+  // through `report`.
+  explicit ListReader(FILE* file, LongLineReport report = ReportLongLine);
+  // The same, reading `bufferSize` bytes (at least 1) at a time, with
+  // `maxLineBytes` as the limit of a line.
+  ListReader(FILE* file, size_t bufferSize, size_t maxLineBytes = kMaxLineBytes,
+             LongLineReport report = ReportLongLine);
 
   // True when every byte has been read (or the file could not be read).
   bool AtEnd();
   // Reads the next line's text into `line`, without its line end. Returns
-  // false at the end of the list.
+  // false at the end of the list. A line too long gives the empty text.
   bool ReadLine(std::string* line);
   // True when an LF ended the line read last; false when the end of the
   // file did.
   bool EndedAtLf() const { return endedAtLf_; }
+  // True when the line read last was too long and was skipped.
+  bool Skipped() const { return skipped_; }
   // True when reading stopped because of a read error, not the file's end;
   // `Why()` then tells the reason.
   bool Failed() const { return !why_.empty(); }
@@ -35,13 +64,18 @@ class ListReader {
 
  private:
   bool Fill();  // refills the buffer; false when nothing more can be read
+  void Skip(std::string* line);  // drops the line read so far and reports it
 
   FILE* file_;
   std::vector<char> buffer_;
+  size_t maxLineBytes_;
+  LongLineReport report_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  std::int64_t lineNumber_ = 0;  // of the line read last, from 1
   std::string why_;
   bool endedAtLf_ = false;
+  bool skipped_ = false;
 };
 
 }  // namespace list_reader

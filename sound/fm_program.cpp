@@ -4,6 +4,7 @@
 
 #include "command_help.h"
 #include "device_name.h"
+#include "file_identity.h"
 #include "file_read.h"
 #include "messages.h"
 #include "output_file.h"
@@ -34,7 +35,8 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   const std::string output = argv[2];
   const std::size_t size = fm_instrument::SourceSize(format);
   common::Failure device;
-  if (common::RefuseDeviceNames({input, output}, &device)) {
+  if (common::RefuseDeviceNames({input, output}, &device) ||
+      common::WouldDestroy(output, {input}, common::Dash::kFile, &device)) {
     common::ReportFailure(program, device);
     return 1;
   }

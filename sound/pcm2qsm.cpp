@@ -5,6 +5,7 @@
 
 #include "command_help.h"
 #include "device_name.h"
+#include "file_identity.h"
 #include "messages.h"
 #include "process.h"
 #include "sample.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   common::Failure failure;
-  if (common::RefuseDeviceNames({input, output}, &failure)) {
+  if (common::RefuseDeviceNames({input, output}, &failure) ||
+      common::WouldDestroy(output, {input}, common::Dash::kFile, &failure)) {
     common::ReportFailure(kProgram, failure);
     return 1;
   }

@@ -9,14 +9,16 @@
 #include "cell_image.h"
 #include "command_help.h"
 #include "device_name.h"
+#include "file_identity.h"
 #include "messages.h"
 #include "png_file.h"
 #include "process.h"
-#include "sprite_files.h"
 
 namespace {
 
 constexpr const char* kProgram = "cells2png";
+// "-" is standard input or output.
+constexpr common::Dash kDash = common::Dash::kStandardStream;
 constexpr const char* kUsage =
     "cells2png [--sprites] [--grid] [--grid-colour RRGGBB] [--palette FILE.png] "
     "[--scale N] IN.bin OUT.png [PER_ROW]";
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths = inputs;
   paths.push_back(output);
   if (common::RefuseDeviceNames(paths, &failure)) return Fail(failure);
-  if (sprite_files::WouldDestroy(output, inputs, &failure)) return Fail(failure);
+  if (common::WouldDestroy(output, inputs, kDash, &failure)) return Fail(failure);
 
   // Only the palette file's chunks are read, not its pixels.
   std::string why;

@@ -11,15 +11,17 @@
 #include "colour_ram.h"
 #include "command_help.h"
 #include "device_name.h"
+#include "file_identity.h"
 #include "messages.h"
 #include "png_file.h"
 #include "process.h"
-#include "sprite_files.h"
 #include "standard_stream.h"
 
 namespace {
 
 constexpr const char* kProgram = "png2cells";
+// "-" is standard input or output.
+constexpr common::Dash kDash = common::Dash::kStandardStream;
 constexpr const char* kUsage =
     "png2cells [--sprites] [--palette-out FILE] IN.png OUT.bin";
 constexpr const char* kHelp =
@@ -68,9 +70,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths = {input, output};
   if (line.paletteOutPath) paths.push_back(*line.paletteOutPath);
   if (common::RefuseDeviceNames(paths, &failure)) return Fail(failure);
-  if (sprite_files::WouldDestroy(output, {input}, &failure) ||
+  if (common::WouldDestroy(output, {input}, kDash, &failure) ||
       (line.paletteOutPath &&
-       sprite_files::WouldDestroy(*line.paletteOutPath, {input, output}, &failure))) {
+       common::WouldDestroy(*line.paletteOutPath, {input, output}, kDash,
+                            &failure))) {
     return Fail(failure);
   }
 

@@ -2,7 +2,8 @@
 # depfile_names_test.sh MODE INSTDEPS INSTLIST: source files whose names hold
 # a space, '$', '#' and brackets, listed by instdeps and read back by real
 # make (MODE make: `-include`) or Ninja (MODE ninja: `depfile =`): a second
-# build does nothing, touching any one of them runs instlist again.
+# build does nothing, touching any one of them runs instlist again, and so
+# does deleting any file it copied into the output directory.
 # Exits 77 (skipped) when make or ninja is missing.
 set -euo pipefail
 mode=$1 instdeps=$2 instlist=$3
@@ -58,4 +59,12 @@ for name in "${names[@]}" list.txt; do
   build >/dev/null || fail "build after touching $file failed"
   [[ $(stamp) != "$before" ]] || fail "touching '$file' did not run instlist again"
 done
+for name in "${names[@]}"; do
+  rm "snd dir/out/$name"
+  build >/dev/null || fail "build after deleting the copy of '$name' failed"
+  [[ -f "snd dir/out/$name" ]] || fail "deleting the copy of '$name' did not run instlist again"
+done
+before=$(stamp)
+build >/dev/null || fail "last build failed"
+[[ $(stamp) == "$before" ]] || fail "a build after the copies were made anew ran instlist again"
 echo "$mode reads back every name"

@@ -9,8 +9,8 @@
 #   makefile  the plain Makefile that includes instdeps' dependency file
 #
 # Each build must give the demo's binary; a second build must do nothing;
-# touching a sample, editing the list or replacing a converter must run
-# instlist again. Prints the times of the first and second build.
+# touching a sample, editing the list, replacing a converter or deleting a
+# converted file must run instlist again. Prints the times of the first and second build.
 #
 #   strace    runs instdeps and instlist in the demo's layout and checks that
 #             the dependency file names exactly the files that existed
@@ -154,6 +154,9 @@ echo >>"$project/song/instruments.txt"
 reruns "editing the list"
 cp "$prefix/bin/pcm2qsm" "$tmp/pcm2qsm" && mv -f "$tmp/pcm2qsm" "$prefix/bin/pcm2qsm"
 reruns "replacing a converter"
+rm "$project/song/out/kick.qsm"
+reruns "deleting a converted file"
+[[ -f $project/song/out/kick.qsm ]] || fail "deleting a converted file did not make it anew"
 cmp "$binary" "$demo/song.bin" || fail "the game's binary differs from the demo's after the rebuilds"
 
 printf 'first build: %.2f s, second build: %.2f s\n' "$first" "$second"

@@ -85,4 +85,35 @@ TEST(InstdepsTest, AFailureLeavesAnEarlierFileAsItWas) {
   EXPECT_FALSE(dir.Exists("snd/out"));
 }
 
+// A dependency file named like the list or a source file it names, by any
+// name, is refused: writing it would destroy that file.
+TEST(InstdepsTest, DependencyFileThatIsAnInputIsRefused) {
+  TempDir dir;
+  const std::string list = "qsm kick.qsm\n";
+  dir.Write("song/instruments.txt", list);
+  dir.Write("song/kick.qsm", "qsm");
+  const std::string destroy = ", which writing it would destroy: name another output file\n";
+  const std::string listName = "song/instruments.txt";
+#ifdef _WIN32
+  const std::string kickName = "song\\kick.qsm";
+#else
+  const std::string kickName = "song/kick.qsm";
+#endif
+  const std::pair<std::string, std::string> cases[] = {
+      {"song/instruments.txt", "instdeps: song/instruments.txt: is the same file as " +
+                                   listName + destroy},
+      {"./song/../song/instruments.txt",
+       "instdeps: ./song/../song/instruments.txt: is the same file as " + listName + destroy},
+      {"song/kick.qsm", "instdeps: song/kick.qsm: is the same file as " + kickName + destroy},
+  };
+  for (const auto& [depfile, error] : cases) {
+    const ProgramRun run =
+        RunIn(dir.path(), INSTDEPS_EXE, {"song/instruments.txt", "out", "song", depfile});
+    EXPECT_EQ(run.exitStatus, 1) << depfile;
+    EXPECT_EQ(run.err, error);
+    EXPECT_EQ(dir.Read("song/instruments.txt"), list);
+    EXPECT_EQ(dir.Read("song/kick.qsm"), "qsm");
+  }
+}
+
 }  // namespace

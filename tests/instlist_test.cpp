@@ -228,6 +228,64 @@ TEST_F(InstlistTest, ListsLongerThan256LinesAreHandledWhole) {
   EXPECT_EQ(blocks, 150u);
 }
 
+// A line longer than 64 KiB is reported by its number and skipped; it
+// still takes its index.
+TEST_F(InstlistTest, LineLongerThanTheLimitIsReportedAndSkipped) {
+  dir.Write("snd/p.qps", "P");
+  const std::string tooLong = "qps " + std::string(70000, 'x') + ".qps";
+  const ProgramRun run = RunList("qps p.qps\n" + tooLong + "\r\nqps p.qps\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "instlist: list line 2: longer than 65536 bytes: skipped\n");
+  const std::string pointerList = PointerList();
+  EXPECT_NE(pointerList.find("    Quavi_ListEntry p ; 0\r\n    Quavi_ListEntry p ; 2\r\n"
+                             "    Quavi_ListEnd\r\n"),
+            std::string::npos) << pointerList;
+  EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\nQPS File snd\\p.qps\r\n"
+                                             "QPS File snd\\p.qps\r\n");
+}
+
+#ifndef _WIN32
+// Writes a list of one line of `size` bytes without a line end, a piece at
+// a time, so the test's own memory stays small (a started program counts
+// it up to its exec).
+void WriteOneLongLine(const fs::path& path, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const std::string piece(1 << 20, 'x');
+  std::fputs("wav ", file);
+  for (size_t written = 0; written < size; written += piece.size()) {
+    std::fwrite(piece.data(), 1, piece.size(), file);
+  }
+  std::fclose(file);
+}
+
+// Whatever the list, memory stays bounded: a line of 64 MiB costs instlist
+// and instdeps no more than a small run, and each reports it in one short
+// line.
+TEST_F(InstlistTest, MemoryStaysBoundedWhateverTheLineLength) {
+  fs::create_directories(dir.path() / "snd");
+  WriteOneLongLine(dir.path() / "snd" / "list.txt", 64u << 20);
+  const struct {
+    const char* program;
+    Strings args;
+    std::string err;
+  } kCases[] = {
+      {INSTLIST_EXE, {"snd\\list.txt", "out", "snd"},
+       "instlist: list line 1: longer than 65536 bytes: skipped\n"},
+      {INSTDEPS_EXE, {"snd\\list.txt", "out", "snd", "deps.d"},
+       "instdeps: list line 1: longer than 65536 bytes: skipped\n"},
+  };
+  for (const auto& c : kCases) {
+    const ProgramRun run = testing_support::RunIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitStatus, 0) << c.program;
+    EXPECT_EQ(run.err, c.err);
+  }
+  struct rusage usage {};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 40 * 1024) << "KiB at the most of either run";
+}
+#endif
+
 TEST_F(InstlistTest, BaseDirectoryEndingInABackslashIsNotCollapsed) {
   dir.Write("snd/p.qps", "P");
   dir.Write("list.txt", "qps p.qps");

@@ -249,6 +249,71 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
   }
 }
 
+// An output that is the input by another name (./x, a hard or symbolic
+// link) is refused before anything is read or written: writing it would
+// destroy the input.
+TEST(Converters, OutputThatIsTheInputIsRefused) {
+  TempDir dir;
+  const std::string vgi = Instrument(true);
+  const std::string tfi = Instrument(false);
+  const std::string pcm = "\x10\x20\x30";
+  dir.Write("p.vgi", vgi);
+  dir.Write("b.tfi", tfi);
+  dir.Write("h.pcm", pcm);
+  std::error_code linkError;
+  fs::create_hard_link(dir.path() / "h.pcm", dir.path() / "hard.pcm", linkError);
+  fs::create_directory(dir.path() / "sub");
+  std::error_code symlinkError;
+  fs::create_symlink("../p.vgi", dir.path() / "sub" / "p.vgi", symlinkError);
+  const std::string destroy = ", which writing it would destroy: name another output file\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {VGI2QFM_EXE, {"p.vgi", "p.vgi"}, "vgi2qfm: p.vgi: is the same file as p.vgi" + destroy},
+      {VGI2QFM_EXE, {"p.vgi", "./p.vgi"}, "vgi2qfm: ./p.vgi: is the same file as p.vgi" + destroy},
+      {TFI2QFM_EXE, {"b.tfi", "sub/../b.tfi"},
+       "tfi2qfm: sub/../b.tfi: is the same file as b.tfi" + destroy},
+      {PCM2QSM_EXE, {"h.pcm", "./h.pcm", "8000"},
+       "pcm2qsm: ./h.pcm: is the same file as h.pcm" + destroy},
+      {PCM2QSM_EXE, {"./h.pcm", "h.pcm"}, "pcm2qsm: h.pcm: is the same file as ./h.pcm" + destroy},
+  };
+  if (!linkError) {
+    cases.push_back({PCM2QSM_EXE, {"h.pcm", "hard.pcm"},
+                     "pcm2qsm: hard.pcm: is the same file as h.pcm" + destroy});
+  }
+  if (!symlinkError) {
+    cases.push_back({VGI2QFM_EXE, {"p.vgi", "sub/p.vgi"},
+                     "vgi2qfm: sub/p.vgi: is the same file as p.vgi" + destroy});
+  }
+  const Files before = dir.Entries();
+  for (const Case& c : cases) {
+    const ProgramRun run = RunIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitStatus, 1) << c.error;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(dir.Read("p.vgi"), vgi) << c.error;
+    EXPECT_EQ(dir.Read("b.tfi"), tfi) << c.error;
+    EXPECT_EQ(dir.Read("h.pcm"), pcm) << c.error;
+    EXPECT_EQ(dir.Entries(), before) << c.error;
+  }
+}
+
+// A message quotes a long value by its start and end only.
+TEST(Converters, LongValuesAreShortenedInMessages) {
+  TempDir dir;
+  dir.Write("in.dat", "\x01");
+  // Within the 32767 characters of a Windows command line.
+  const std::string rate = "9" + std::string(10000, '0') + "1";
+  const ProgramRun run = RunIn(dir.path(), PCM2QSM_EXE, {"in.dat", "out.qsm", rate});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string why = "rate \"" + rate + "\" is not a whole number from 1 to 65535";
+  EXPECT_EQ(run.err, "pcm2qsm: in.dat: " + why.substr(0, 1024) + "[... " +
+                         std::to_string(why.size() - 2048) + " bytes left out ...]" +
+                         why.substr(why.size() - 1024) + "\n");
+}
+
 TEST(Converters, FilesBesideTheOutputAreNeverTouched) {
   TempDir dir;
   const std::string samples = "\x01\x02\x03";
