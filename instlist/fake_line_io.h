@@ -19,12 +19,14 @@ enum class Outcome {
   kKilled,      // ends abnormally
   kFails,       // exits 3
   kNoOutput,    // exits 0 and leaves its output as it was
+  kEmpty,       // writes an empty output and exits 0
 };
 
 // The world a line meets.
 struct Script {
   std::map<std::string, Outcome> programs;  // by program; kWrites if absent
   std::vector<std::string> existing;        // files there before the line
+  std::map<std::string, uint64_t> sizes;    // of those, when not 16 bytes
   bool copyFails = false;
   bool deleteFails = false;
   bool lockFails = false;
@@ -33,12 +35,15 @@ struct Script {
 class FakeLineIo : public LineIo {
  public:
   explicit FakeLineIo(const Script& script) : script_(script) {
-    for (const std::string& path : script.existing) NewFile(path);
+    for (const std::string& path : script.existing) {
+      const auto size = script.sizes.find(path);
+      NewFile(path, size == script.sizes.end() ? 16 : size->second);
+    }
     before = files;
   }
 
   // What the line did, in order within each kind of act.
-  std::vector<std::string> console, started, copies, deleted, reports;
+  std::vector<std::string> console, started, copies, deleted, reports, warnings;
   int locks = 0, unlocks = 0;
   std::map<std::string, platform::FileStamp> files, before;
 
@@ -71,6 +76,9 @@ class FakeLineIo : public LineIo {
         result.exitCode = 3;
         break;
       case Outcome::kNoOutput:
+        break;
+      case Outcome::kEmpty:
+        NewFile(output, 0);
         break;
     }
     return result;
@@ -124,12 +132,16 @@ class FakeLineIo : public LineIo {
     reports.push_back(what + ": " + why);
   }
 
+  void Warn(const std::string& what, const std::string& warning) override {
+    warnings.push_back(what + ": warning: " + warning);
+  }
+
  private:
   // A new regular file at `path`, told apart from every earlier one.
-  void NewFile(const std::string& path) {
+  void NewFile(const std::string& path, uint64_t size = 16) {
     ++clock_;
     files[path] = {true, true, 1, static_cast<uint64_t>(clock_),
-                   clock_ * 1000000000, 16};
+                   clock_ * 1000000000, size};
   }
 
   Script script_;

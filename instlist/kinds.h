@@ -36,4 +36,11 @@ const KindWork& WorkOfKind(std::string_view kind);
 // nothing but take its index, so its values need not be derived.
 bool IsKnownKind(std::string_view kind);
 
+// The kind word that `kind`, itself none, is plainly meant as: a kind word
+// in other ASCII letter case ("WAV", "Wav"), or a kind word in any case
+// followed by a blank other than the one space that separates fields (a
+// tab, a CR, a no-break space: "tfi<TAB>bass.tfi" is one field). Empty for
+// any other text, a kind word itself included.
+std::string_view ResembledKind(std::string_view kind);
+
 }  // namespace kinds

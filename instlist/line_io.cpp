@@ -40,3 +40,7 @@ void SystemLineIo::Unlock() { platform::UnlockScratch(&lock_); }
 void SystemLineIo::Report(const std::string& what, const std::string& why) {
   PrintReport(what, why);
 }
+
+void SystemLineIo::Warn(const std::string& what, const std::string& warning) {
+  ReportWarning(what, warning);
+}

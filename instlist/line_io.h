@@ -35,6 +35,9 @@ class LineIo {
   virtual void Unlock() = 0;
   // Reports a failure of the line: "what: why" on standard error.
   virtual void Report(const std::string& what, const std::string& why) = 0;
+  // Warns of the line: "what: warning: warning" on standard error; the exit
+  // status stays as it is.
+  virtual void Warn(const std::string& what, const std::string& warning) = 0;
 };
 
 // The real one: the console, the system's programs and files.
@@ -52,6 +55,7 @@ class SystemLineIo : public LineIo {
   bool Lock(const std::string& path, std::string* why) override;
   void Unlock() override;
   void Report(const std::string& what, const std::string& why) override;
+  void Warn(const std::string& what, const std::string& warning) override;
 
  private:
   platform::ScratchLock lock_;

@@ -30,12 +30,27 @@ void ShowUsage() {
 
 // The list is read byte for byte whatever its encoding; a list that an
 // editor saved as UTF-16, with a UTF-8 byte-order mark or with lone CRs as
-// line ends gets one warning, seen at its first line.
-void WarnOfEncoding(const RunState& state, const std::string& firstLine,
+// line ends gets one warning, seen at its first line. When the encoding
+// cost the list an instrument, the run fails. True when warned.
+bool WarnOfEncoding(RunState* state, const std::string& firstLine,
                     bool endedAtLf) {
   const std::string warning =
       list_encoding::EncodingWarning(firstLine, endedAtLf);
-  if (!warning.empty()) ReportWarning(state.listPath, warning);
+  if (warning.empty()) return false;
+  ReportWarning(state->listPath, warning);
+  if (list_encoding::CostsAnInstrument(firstLine, endedAtLf)) {
+    state->failed = true;
+  }
+  return true;
+}
+
+// True when the line's work is more than taking its index: a line of a
+// known kind, or one whose kind word is plainly mistyped, which is reported.
+// That report is left out for the first line of a list in an odd encoding,
+// whose warning already says why it matched nothing.
+bool HasWork(std::string_view kind, bool encodingWarned) {
+  return kinds::IsKnownKind(kind) ||
+         (!encodingWarned && !kinds::ResembledKind(kind).empty());
 }
 
 }  // namespace
@@ -55,6 +70,15 @@ int main(int argc, char** argv) {
   RunState state = BuildRunState(args);
   platform::WriteConsoleLine(state.baseDir);
 
+  // A list that cannot be opened changes nothing: no directory is made and
+  // an earlier pointer list stays as it was.
+  FILE* list = platform::OpenForReading(state.listPath, &why);
+  if (list == nullptr) {
+    ReportFailure(&state, "cannot open list " + state.listPath, why);
+    platform::FlushConsole();
+    return 1;
+  }
+
   if (!platform::MakeDirectory(state.outDir, &why)) {
     ReportFailure(&state, "cannot create output directory " + state.outDir,
                   why);
@@ -67,20 +91,19 @@ int main(int argc, char** argv) {
   }
   pointerList.WriteLine(pointer_list::HeaderLine(state.listPath));
 
-  FILE* list = platform::OpenForReading(state.listPath, &why);
-  if (list == nullptr) {
-    ReportFailure(&state, "cannot open list " + state.listPath, why);
-  }
-
   // One line and one set of its values, reused from line to line.
   list_reader::ListReader reader(list);
   std::string line;
   list_fields::LineFields fields;
   SystemLineIo io;
+  bool encodingWarned = false;
   while (reader.ReadLine(&line)) {
-    if (state.lineIndex == 0) WarnOfEncoding(state, line, reader.EndedAtLf());
-    // A line of no known kind only takes its index.
-    if (kinds::IsKnownKind(list_fields::FirstFieldView(line))) {
+    if (state.lineIndex == 0) {
+      encodingWarned = WarnOfEncoding(&state, line, reader.EndedAtLf());
+    }
+    // Any other line only takes its index.
+    if (HasWork(list_fields::FirstFieldView(line),
+                encodingWarned && state.lineIndex == 0)) {
       list_fields::DeriveLine(line, state.baseDir, &fields);
       const std::string entryLine =
           conversion::ConvertLine({&state, line, fields, &io});
@@ -96,7 +119,7 @@ int main(int argc, char** argv) {
   if (!pointerList.Close(&why)) {
     ReportFailure(&state, "cannot write " + pointerListPath, why);
   }
-  if (list != nullptr) std::fclose(list);
+  std::fclose(list);
   platform::FlushConsole();
   // Console text that was lost is reported once, at the end: the run itself
   // went on without it.

@@ -5,6 +5,8 @@
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
+// - writes an empty output and exits 0 when a file empty-<name> is there, as
+//   sox does when the disk is full;
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
 //   and exits 0: into a new file renamed over the output, as a careful
 //   converter does, or into the existing file itself when a file
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
   if (Exists("nooutput-" + name)) return 0;
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");
   const bool relay = Exists("relay") && argc > 1;
-  const std::string text = !relay          ? "made by " + name + "\n"
+  const std::string text = Exists("empty-" + name) ? std::string()
+                           : !relay                ? "made by " + name + "\n"
                            : name == "sox" ? std::string(argv[1]) + "\n"
                                            : ReadText(argv[1]);
   const bool written = !output.empty() &&

@@ -142,16 +142,20 @@ TEST_F(InstlistTest, UsageWithoutArgumentsOrWithOneEmptyArgument) {
   }
 }
 
-TEST_F(InstlistTest, MissingListGivesTheBarePointerListAndFails) {
-  fs::create_directory(dir.path() / "snd");
-  const ProgramRun run = Run({"missing.txt", "out", "snd"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
-  EXPECT_EQ(CountLines(run.err), 1u);
-  EXPECT_EQ(run.err.rfind("instlist: cannot open list missing.txt: ", 0), 0u)
-      << run.err;
-  EXPECT_EQ(PointerList(), CrLf({"; Quavi Pointer List for missing.txt :) ",
-                                 "    Quavi_ListEnd", "", ""}));
+// A list that cannot be opened (a typo in its name) changes nothing: no
+// directory is made and an earlier pointer list stays.
+TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
+  dir.Write("snd/out/quavilist.68k", "earlier");
+  const ProgramRun missing = Run({"missing.txt", "new", "snd"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.out, std::string(kBanner) + "snd\r\n");
+  EXPECT_EQ(CountLines(missing.err), 1u);
+  EXPECT_EQ(missing.err.rfind("instlist: cannot open list missing.txt: ", 0), 0u)
+      << missing.err;
+  EXPECT_FALSE(dir.Exists("snd/new"));
+  const ProgramRun again = Run({"missing.txt", "out", "snd"});
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(PointerList(), "earlier");
 }
 
 TEST_F(InstlistTest, UncreatableOutputDirectoryIsReportedAndTheRunGoesOn) {
@@ -331,19 +335,22 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
     std::string list;
     std::string warning;
     Strings console;  // after the banner and the base directory
+    int exitStatus;   // 1 when the encoding cost the list an instrument
   } cases[] = {
       // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
-      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}},
-      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}},
+      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}, 1},
+      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}, 1},
       // The mark spoils the first line only.
       {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
-       {"NULL INSTRUMENT..."}},
-      {"nul\rnul\r", "has line ends of a lone CR, ", {}},
+       {"NULL INSTRUMENT..."}, 1},
+      {"\xEF\xBB\xBFmid a.mid\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
+       {"NULL INSTRUMENT..."}, 0},
+      {"nul\rnul\r", "has line ends of a lone CR, ", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.list));
     const ProgramRun run = RunList(c.list);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.err.rfind("instlist: snd\\list.txt: warning: " + c.warning, 0), 0u)
         << run.err;
     EXPECT_EQ(CountLines(run.err), 1u) << run.err;
@@ -352,6 +359,46 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
   // A plain list with a CR inside a line gets none.
   const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
   EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+}
+
+// A kind word mistyped is skipped as before, but reported: every later
+// instrument takes the number the skipped one was meant to have. Other kinds
+// pass in silence.
+TEST_F(InstlistTest, MistypedKindWordIsReported) {
+  const ProgramRun run = RunList("Nul\nmid theme.mid\nnul\tx\nnul\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (Nul): skipped, no kind word: it resembles nul, but "
+            "kind words are lower case and followed by one space\n"
+            "instlist: list line 3 (nul\\tx): skipped, no kind word: it resembles nul, "
+            "but kind words are lower case and followed by one space\n");
+  EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd", "NULL INSTRUMENT..."}));
+}
+
+// Lines whose names cannot be what the list meant start nothing: a name left
+// out, and a quoted name with a space on a wav line, which lends the rate its
+// second word. A sample line without a rate gets a warning only.
+TEST_F(InstlistTest, LinesThatLoseTheirNameStartNothing) {
+  InstallTools();
+  const ProgramRun run = RunList("vgi  pad.vgi\nwav \"Big Hit.wav\" 8000\npcm hat.pcm\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (vgi): nothing started: no file name after the kind "
+            "word\n"
+            "instlist: list line 2 (wav): nothing started: the rate was read from inside "
+            "the quoted name \"Big Hit.wav\", as fields after the name are counted at "
+            "every space; give the file a name without spaces\n"
+            "instlist: list line 3 (pcm): warning: no rate: the sample is marked with the "
+            "driver's default rate; write v1 as the fourth field when that is meant\n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "pcm2qsm");
+  EXPECT_EQ(run.out,
+            std::string(kBanner) +
+                CrLf({"snd", R"(tool\vgi2qfm "snd\\" "snd\out\.qfm")",
+                      R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 )"
+                      R"(rate -v "Hit.wav\"")",
+                      R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")",
+                      R"(tool\pcm2qsm "snd\hat.pcm" "snd\out\hat.qsm" )"}));
 }
 
 // A converter that cannot be started is reported for its line; the line
@@ -434,10 +481,44 @@ TEST_F(InstlistTest, ConverterEndedBySignalIsReported) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): tool\\sox did not finish: "
                           "ended by signal ", 0), 0u) << run.err;
-  // pcm2qsm still ran, and found no tmp.raw: the fake makes its output anyway.
-  EXPECT_EQ(Calls().size(), 2u);
+  // pcm2qsm is not started on samples that sox did not make.
+  EXPECT_EQ(Calls().size(), 1u);
 }
 #endif
+
+// sox exits 0 with an empty tmp.raw when the disk is full: the line is
+// reported and pcm2qsm, whose command line is still printed, not started.
+TEST_F(InstlistTest, SoxThatLeavesNoSamplesIsReportedAndPcm2qsmNotStarted) {
+  InstallTools();
+  dir.Write("empty-sox", "");
+  dir.Write("snd/k.wav", std::string(100, 'w'));
+  const ProgramRun run = RunList("wav k.wav 8000\nnul\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "instlist: list line 1 (wav): tool\\sox left no samples: tmp.raw is "
+                     "empty while snd\\k.wav holds 100 bytes (is the disk full?)\n");
+  EXPECT_EQ(run.out, std::string(kBanner) +
+                         CrLf({"snd",
+                               "tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw "
+                               "channels 1 rate -v 8000",
+                               "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 8000",
+                               "NULL INSTRUMENT..."}));
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "sox");
+  EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
+}
+
+// A wav line that cannot take the scratch lock starts nothing: another run
+// could swap its samples.
+TEST_F(InstlistTest, WavLineWithoutTheScratchLockStartsNothing) {
+  InstallTools();
+  fs::create_directory(dir.path() / "tmp.raw.lock");
+  const ProgramRun run = RunList("wav k.wav 8000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot lock tmp.raw.lock, "
+                          "nothing started: ", 0), 0u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_TRUE(Calls().empty());
+}
 
 TEST_F(InstlistTest, CopiedFileReplacesAnEarlierOne) {
   dir.Write("snd/p.qps", "new");
