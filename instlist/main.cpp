@@ -15,6 +15,7 @@
 #include "list_reader.h"
 #include "pointer_list.h"
 #include "process.h"
+#include "program_start.h"
 #include "run_state.h"
 
 namespace {
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     ShowUsage();
     return 0;
   }
+
+  // sox dithers with a fresh random seed in every run unless asked to repeat
+  // itself: with -R one list gives the same files every time, so a build is
+  // reproducible and an unchanged sample does not look changed.
+  platform::DefaultForStartedPrograms("SOX_OPTS", "-R");
 
   RunState state = BuildRunState(args);
   platform::WriteConsoleLine(state.baseDir);

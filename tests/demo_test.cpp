@@ -130,6 +130,27 @@ class ExampleProject : public ::testing::Test {
   std::map<std::string, std::string> tools_;
 };
 
+// sox dithers with a fresh random seed unless asked to repeat itself;
+// instlist asks it to, so two runs of one list give the same files.
+TEST_F(ExampleProject, TwoRunsOfTheListGiveTheSameFiles) {
+  LayOut();
+  unsetenv("SOX_OPTS");
+  std::map<std::string, std::string> first;
+  for (int run = 0; run < 2; ++run) {
+    const ProgramRun instlist =
+        RunIn(dir_.path(), INSTLIST_EXE, {"song\\instruments.txt", "out", "song"});
+    ASSERT_EQ(instlist.exitStatus, 0) << Describe(instlist);
+    for (const std::string& name : kEntries) {
+      if (name.empty()) continue;
+      if (run == 0) {
+        first[name] = OutFile(name);
+      } else {
+        EXPECT_EQ(OutFile(name), first[name]) << name;
+      }
+    }
+  }
+}
+
 TEST_F(ExampleProject, ConvertsAssemblesAndEmbedsEveryFile) {
   LayOut();
   const ProgramRun instlist =

@@ -1,7 +1,8 @@
 // A stand-in for the converters that instlist starts, for black-box tests.
 // Installed under several names (sox, vgi2qfm, tfi2qfm, pcm2qsm), it appends
-// its name and arguments to calls.log in the current directory (on POSIX also
-// the signals it found ignored or blocked), then:
+// its name and arguments to calls.log in the current directory (with SOX_OPTS
+// when it is set; on POSIX also the signals it found ignored or blocked),
+// then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     record += std::string("TMPRAW ") + (Exists("tmp.raw") ? "present" : "absent") + "\n";
   }
   for (int i = 1; i < argc; ++i) record += std::string("ARG ") + argv[i] + "\n";
+  if (const char* soxOpts = std::getenv("SOX_OPTS")) {
+    record += std::string("SOXOPTS ") + soxOpts + "\n";
+  }
   record += SignalRecord();
   record += "END\n";
   WriteText("calls.log", record, "ab");

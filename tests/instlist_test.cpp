@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -59,6 +60,7 @@ struct Call {
   std::string program;
   Strings args;
   bool tmpRawPresent = false;
+  std::string soxOpts = "(unset)";  // SOX_OPTS in its environment
   std::vector<int> ignoredSignals{}, blockedSignals{};  // POSIX only
   bool operator==(const Call& other) const {
     return program == other.program && args == other.args;
@@ -111,6 +113,8 @@ class InstlistTest : public testing::Test {
         calls.push_back(Call{line.substr(5), {}});
       } else if (line.rfind("ARG ", 0) == 0) {
         calls.back().args.push_back(line.substr(4));
+      } else if (line.rfind("SOXOPTS ", 0) == 0) {
+        calls.back().soxOpts = line.substr(8);
       } else if (line == "TMPRAW present") {
         calls.back().tmpRawPresent = true;
       } else if (line.rfind("IGNORED ", 0) == 0) {
@@ -505,6 +509,38 @@ TEST_F(InstlistTest, SoxThatLeavesNoSamplesIsReportedAndPcm2qsmNotStarted) {
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].program, "sox");
   EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
+}
+
+// sox dithers with a fresh random seed unless asked to repeat itself: it
+// gets SOX_OPTS=-R, unless the user set SOX_OPTS.
+TEST_F(InstlistTest, SoxIsAskedToRepeatItselfUnlessTheUserSaidOtherwise) {
+  InstallTools();
+  struct Case {
+    const char* userValue;  // nullptr: unset
+    std::string seen;
+  } cases[] = {{nullptr, "-R"}, {"-V1", "-V1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    fs::remove(dir.path() / "calls.log");
+#ifdef _WIN32
+    _putenv_s("SOX_OPTS", c.userValue != nullptr ? c.userValue : "");
+#else
+    if (c.userValue != nullptr) {
+      setenv("SOX_OPTS", c.userValue, 1);
+    } else {
+      unsetenv("SOX_OPTS");
+    }
+#endif
+    const ProgramRun run = RunList("wav k.wav 8000\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[0].soxOpts, c.seen);
+  }
+#ifdef _WIN32
+  _putenv_s("SOX_OPTS", "");
+#else
+  unsetenv("SOX_OPTS");
+#endif
 }
 
 // A wav line that cannot take the scratch lock starts nothing: another run
