@@ -144,6 +144,40 @@ std::string FillSlots(const LineJob& job, const std::string& producedName) {
   return InDir(state.outDir, producedName);
 }
 
+// How the converters are set up, told once a run with the first program
+// that cannot start: the tool directory when it is missing, else sox when
+// that is the program (it does not come with the converters). Empty when
+// told already or nothing is known to tell.
+std::string HowToolsAreSetUp(const LineJob& job, const std::string& program) {
+  RunState& state = *job.state;
+  const bool isSox = program == kinds::WorkOfKind("wav").programs[0];
+  if (!state.toolsExplained && !job.io->Stamp("tool").exists) {
+    state.toolsExplained = state.soxExplained = true;
+#ifdef _WIN32
+    return "no folder tool in " + job.io->CurrentDirectory() +
+           ", where the converters are looked for: copy the tool folder of "
+           "the zip there, with sox.exe added as README.txt says";
+#else
+    return "no directory tool in " + job.io->CurrentDirectory() +
+           ", where the converters are looked for: link the installed one, "
+           "ln -s /usr/lib/quavi-asset-tools/tool tool";
+#endif
+  }
+  if (isSox && !state.soxExplained) {
+    state.soxExplained = true;
+#ifdef _WIN32
+    return "sox does not come with the converters: copy sox.exe and the DLLs "
+           "beside it from sox's own Windows release into tool, as README.txt "
+           "says";
+#else
+    return "sox does not come with the converters: install the Debian "
+           "package sox and link it as tool/sox, as "
+           "/usr/lib/quavi-asset-tools/tool does";
+#endif
+  }
+  return std::string();
+}
+
 // Prints `commandLine`; when `start`, starts it and waits for it, and
 // reports a `program` that does not start, fails, or leaves no file at
 // `mustLeave`: none there, or the one that was there before, unwritten
@@ -163,7 +197,9 @@ bool RunCommand(const LineJob& job, std::string_view programName,
   }
   const std::string program(programName);
   if (!result.started) {
-    Report(job, "cannot start " + program, result.why);
+    const std::string setUp = HowToolsAreSetUp(job, program);
+    Report(job, "cannot start " + program,
+           setUp.empty() ? result.why : result.why + " (" + setUp + ")");
   } else if (!result.exited) {
     Report(job, program + " did not finish", result.why);
   } else if (result.exitCode != 0) {

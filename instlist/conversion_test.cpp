@@ -136,6 +136,23 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   emptyOfKick.sizes["snd\\Kick.wav"] = 45;
   emptyOfBareKick.sizes["snd\\Kick.wav"] = 44;
 #ifdef _WIN32
+  const std::string noTool =
+      "no folder tool in /home/me/game, where the converters are looked for: copy the "
+      "tool folder of the zip there, with sox.exe added as README.txt says";
+  const std::string noSox =
+      "sox does not come with the converters: copy sox.exe and the DLLs beside it from "
+      "sox's own Windows release into tool, as README.txt says";
+#else
+  const std::string noTool =
+      "no directory tool in /home/me/game, where the converters are looked for: link "
+      "the installed one, ln -s /usr/lib/quavi-asset-tools/tool tool";
+  const std::string noSox =
+      "sox does not come with the converters: install the Debian package sox and link "
+      "it as tool/sox, as /usr/lib/quavi-asset-tools/tool does";
+#endif
+  Script noToolDirectory = With("tool\\vgi2qfm", Outcome::kNotStarted);
+  noToolDirectory.noToolDirectory = true;
+#ifdef _WIN32
   const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
                              common::DeviceNameReason("NUL")};
   const Strings nulDeviceCopies = {};
@@ -150,6 +167,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       {"vgi not started", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNotStarted),
        {vgi}, {vgi}, {"cannot start tool\\vgi2qfm: No such file or directory"},
        {}, {}, Entry("piano"), piano},
+      // A program that cannot start because the tool directory is missing:
+      // where it was looked for and how it is set up.
+      {"vgi without a tool directory", "vgi Piano.vgi", noToolDirectory, {vgi}, {vgi},
+       {"cannot start tool\\vgi2qfm: No such file or directory (" + noTool + ")"}, {}, {},
+       Entry("piano"), piano},
       {"vgi killed", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kKilled),
        {vgi}, {vgi}, {"tool\\vgi2qfm did not finish: ended by signal 6 (Aborted)"},
        {}, {}, Entry("piano"), piano},
@@ -213,8 +235,8 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       // pcm2qsm only runs on samples that sox made; its command line is
       // printed all the same.
       {"wav, sox not started", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNotStarted),
-       wavRun, {sox}, {"cannot start tool\\sox: No such file or directory"}, {}, tmpRaw,
-       Entry("kick"), kick},
+       wavRun, {sox}, {"cannot start tool\\sox: No such file or directory (" + noSox + ")"},
+       {}, tmpRaw, Entry("kick"), kick},
       {"wav, sox killed", "wav Kick.wav 8000", With("tool\\sox", Outcome::kKilled),
        wavRun, {sox}, {"tool\\sox did not finish: ended by signal 6 (Aborted)"}, {},
        tmpRaw, Entry("kick"), kick},
@@ -374,6 +396,26 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       }
     }
   }
+}
+
+// How the converters are set up is told once a run, not at every line.
+TEST(ConvertLineTest, HowToolsAreSetUpIsToldOnce) {
+  Script script;
+  script.noToolDirectory = true;
+  script.programs["tool\\sox"] = Outcome::kNotStarted;
+  script.programs["tool\\tfi2qfm"] = Outcome::kNotStarted;
+  FakeLineIo io(script);
+  RunState state = BuildRunState({"list.txt", "out", "snd"});
+  for (const std::string line : {"tfi a.tfi", "wav b.wav 8000", "tfi c.tfi"}) {
+    const list_fields::LineFields fields = list_fields::DeriveLine(line, "snd");
+    ConvertLine({&state, line, fields, &io});
+    ++state.lineIndex;
+  }
+  ASSERT_EQ(io.reports.size(), 3u);
+  EXPECT_NE(io.reports[0].find("(no "), std::string::npos) << io.reports[0];
+  // The missing tool directory said it all: no word on sox after it.
+  EXPECT_EQ(io.reports[1], "list line 2 (wav): cannot start tool\\sox: No such file or directory");
+  EXPECT_EQ(io.reports[2], "list line 3 (tfi): cannot start tool\\tfi2qfm: No such file or directory");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Script {
   bool copyFails = false;
   bool deleteFails = false;
   bool lockFails = false;
+  bool noToolDirectory = false;  // else tool is a directory
 };
 
 class FakeLineIo : public LineIo {
@@ -85,6 +86,7 @@ class FakeLineIo : public LineIo {
   }
 
   platform::FileStamp Stamp(const std::string& path) override {
+    if (path == "tool") return {!script_.noToolDirectory, false, 1, 1, 0, 0};
     const auto file = files.find(path);
     return file == files.end() ? platform::FileStamp{} : file->second;
   }
@@ -127,6 +129,8 @@ class FakeLineIo : public LineIo {
   }
 
   void Unlock() override { ++unlocks; }
+
+  std::string CurrentDirectory() override { return "/home/me/game"; }
 
   void Report(const std::string& what, const std::string& why) override {
     reports.push_back(what + ": " + why);

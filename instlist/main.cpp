@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "conversion.h"
+#include "file_stamp.h"
 #include "files.h"
 #include "kinds.h"
 #include "line_io.h"
@@ -43,6 +44,18 @@ bool WarnOfEncoding(RunState* state, const std::string& firstLine,
     state->failed = true;
   }
   return true;
+}
+
+// Why an output directory could not be made, with what the user may not
+// expect: only its last level is made, so a missing parent is named.
+std::string WhyNoOutputDirectory(const std::string& outDir,
+                                 const std::string& why) {
+  const size_t last = outDir.rfind('\\');
+  if (last == std::string::npos || last == 0) return why;
+  const std::string parent = outDir.substr(0, last);
+  if (platform::StampFile(parent).exists) return why;
+  return why + " (only its last level is made, and " + parent +
+         " does not exist)";
 }
 
 // True when the line's work is more than taking its index: a line of a
@@ -87,7 +100,7 @@ int main(int argc, char** argv) {
 
   if (!platform::MakeDirectory(state.outDir, &why)) {
     ReportFailure(&state, "cannot create output directory " + state.outDir,
-                  why);
+                  WhyNoOutputDirectory(state.outDir, why));
   }
 
   const std::string pointerListPath = PointerListPath(state);

@@ -171,6 +171,9 @@ TEST_F(InstlistTest, UncreatableOutputDirectoryIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // directory, pointer list
   EXPECT_NE(run.err.find("instlist: cannot create output directory nowhere\\out: "),
             std::string::npos) << run.err;
+  // Only the last level is made: the missing parent is named.
+  EXPECT_NE(run.err.find(" (only its last level is made, and nowhere does not exist)\n"),
+            std::string::npos) << run.err;
   EXPECT_NE(run.err.find("instlist: cannot create nowhere\\out\\quavilist.68k: "),
             std::string::npos) << run.err;
 }
@@ -421,6 +424,34 @@ TEST_F(InstlistTest, ConverterThatCannotStartIsReportedAndTheRunGoesOn) {
             CrLf({"; Quavi Pointer List for snd\\list.txt :) ", "    Quavi_ListEntry b ; 0",
                   "    Quavi_ListEntry 0 ; 1 Empty/unused", "    Quavi_ListEnd", "", "",
                   "b:", "   incbin \"snd\\out\\b.qfm\"", "   even"}));
+}
+
+// Without a tool directory every converter fails to start: the first
+// failure says once where it was looked for and how it is set up.
+TEST_F(InstlistTest, MissingToolDirectoryIsExplainedOnce) {
+  const ProgramRun run = RunList("tfi a.tfi\ntfi b.tfi\n");
+  EXPECT_EQ(run.exitStatus, 1);
+#ifdef _WIN32
+  // The current directory as the system gives it.
+  const std::string setUp = "no folder tool in ";
+  const std::string setUpEnd =
+      ", where the converters are looked for: copy the tool folder of the zip there, "
+      "with sox.exe added as README.txt says)\n";
+#else
+  const std::string setUp = "no directory tool in " + fs::canonical(dir.path()).string();
+  const std::string setUpEnd =
+      ", where the converters are looked for: link the installed one, "
+      "ln -s /usr/lib/quavi-asset-tools/tool tool)\n";
+#endif
+  const size_t firstEnd = run.err.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos) << run.err;
+  const std::string first = run.err.substr(0, firstEnd + 1);
+  EXPECT_EQ(first.rfind("instlist: list line 1 (tfi): cannot start tool\\tfi2qfm: ", 0), 0u)
+      << first;
+  EXPECT_NE(first.find(" (" + setUp), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.size() - std::min(first.size(), setUpEnd.size())), setUpEnd);
+  EXPECT_EQ(CountLines(run.err), 2u) << run.err;
+  EXPECT_EQ(run.err.find("(no ", firstEnd), std::string::npos) << run.err;
 }
 
 TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
