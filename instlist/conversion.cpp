@@ -139,8 +139,9 @@ void WarnOfMissingRate(const LineJob& job, const std::string& rate,
 // directory, without quote marks.
 std::string FillSlots(const LineJob& job, const std::string& producedName) {
   RunState& state = *job.state;
-  state.includeBlocks.push_back(
-      {job.fields.label, InQuotes(InDir(state.includeDir, producedName))});
+  state.includeBlocks.push_back({job.fields.label,
+                                 InQuotes(InDir(state.includeDir, producedName)),
+                                 state.lineIndex});
   return InDir(state.outDir, producedName);
 }
 

@@ -10,6 +10,7 @@
 #include "file_stamp.h"
 #include "files.h"
 #include "kinds.h"
+#include "label_check.h"
 #include "line_io.h"
 #include "list_encoding.h"
 #include "list_fields.h"
@@ -134,6 +135,12 @@ int main(int argc, char** argv) {
     ReportFailure(&state, "cannot read list " + state.listPath, reader.Why());
   }
 
+  // The pointer list is written as it always was; labels the assembler will
+  // refuse are pointed out before it says so less plainly.
+  for (const label_check::LabelWarning& warning :
+       label_check::LabelWarnings(state.includeBlocks)) {
+    ReportWarning(warning.what, warning.warning);
+  }
   pointerList.Finish(state.includeBlocks);
   if (!pointerList.Close(&why)) {
     ReportFailure(&state, "cannot write " + pointerListPath, why);

@@ -146,6 +146,23 @@ TEST_F(InstlistTest, UsageWithoutArgumentsOrWithOneEmptyArgument) {
   }
 }
 
+// Labels the assembler refuses get a warning each; the pointer list is
+// written as always and the exit status stays.
+TEST_F(InstlistTest, LabelsTheAssemblerRefusesAreWarnedOf) {
+  dir.Write("snd/hat.qps", "P");
+  dir.Write("snd/hat.qsm", "S");
+  dir.Write("snd/h;rm.qps", "R");
+  const ProgramRun run = RunList("qps hat.qps\nqsm hat.qsm\nqps h;rm.qps\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err,
+            "instlist: list lines 1 and 2: warning: the label \"hat\" is given more than "
+            "once, which the assembler refuses: these lines name files of one stem\n"
+            "instlist: list line 3: warning: the label \"h;rm\" is no symbol name, which "
+            "the assembler refuses: a label is the file name without its last four "
+            "characters, and must be letters, digits, '_', '.' or '$', not a digit first\n");
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry h;rm ; 2\r\n"), std::string::npos);
+}
+
 // A list that cannot be opened (a typo in its name) changes nothing: no
 // directory is made and an earlier pointer list stays.
 TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
@@ -365,7 +382,7 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
   }
   // A plain list with a CR inside a line gets none.
   const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
-  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("list.txt: warning"), std::string::npos) << run.err;
 }
 
 // A kind word mistyped is skipped as before, but reported: every later
@@ -396,7 +413,10 @@ TEST_F(InstlistTest, LinesThatLoseTheirNameStartNothing) {
             "the quoted name \"Big Hit.wav\", as fields after the name are counted at "
             "every space; give the file a name without spaces\n"
             "instlist: list line 3 (pcm): warning: no rate: the sample is marked with the "
-            "driver's default rate; write v1 as the fourth field when that is meant\n");
+            "driver's default rate; write v1 as the fourth field when that is meant\n"
+            "instlist: list line 1: warning: the label \"\" is empty, which the assembler "
+            "refuses: a label is the file name without its last four characters, and must "
+            "be letters, digits, '_', '.' or '$', not a digit first\n");
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].program, "pcm2qsm");
   EXPECT_EQ(run.out,
@@ -481,7 +501,11 @@ TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
             "tool\\vgi2qfm \"snd\\sub\\a.vgi\" \"snd\\out\\sub\\a.qfm\"\r\n" +
                 std::string("vgi2qfm: cannot write output") + converterLineEnd +
                 "instlist: list line 3 (vgi): tool\\vgi2qfm failed: exit status 4\n"
-                "NULL INSTRUMENT...\r\n");
+                "NULL INSTRUMENT...\r\n"
+                // A label with a backslash: warned of at the end.
+                "instlist: list line 3: warning: the label \"sub\\a\" is no symbol name, "
+                "which the assembler refuses: a label is the file name without its last four "
+                "characters, and must be letters, digits, '_', '.' or '$', not a digit first\n");
 }
 
 #ifndef _WIN32
@@ -633,7 +657,9 @@ TEST_F(InstlistTest, ReportsShowControlBytesOfListValuesEscaped) {
                           0),
             0u)
       << run.err;
-  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // the failure, the label
+  EXPECT_NE(run.err.find("warning: the label \"abc\\rhidden\\x1B[2k\" is no symbol name"),
+            std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\r'), std::string::npos);
   EXPECT_EQ(run.out, std::string(kBanner) +
                          CrLf({"snd", "QSM File snd\\abc\rHIDDEN\x1B[2K.qsm"}));
@@ -952,14 +978,17 @@ TEST_F(InstlistTest, RewriteInPlaceWithinOneClockTickCountsAsWritten) {
   const struct {
     std::string list;
     std::string made;
+    std::string err;
   } kRuns[] = {
-      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n"},
-      {"tfi a.tfi\n", "made by tfi2qfm\n"},
-      {"tfi a.tfi\n", "made by tfi2qfm\n"},
+      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n",
+       "instlist: list lines 1 and 2: warning: the label \"a\" is given more than once, "
+       "which the assembler refuses: these lines name files of one stem\n"},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
   };
   for (const auto& r : kRuns) {
     const ProgramRun run = RunList(r.list);
-    EXPECT_EQ(run.err, "") << r.list;
+    EXPECT_EQ(run.err, r.err) << r.list;
     EXPECT_EQ(run.exitStatus, 0) << r.list;
     EXPECT_EQ(dir.Read("snd/out/a.qfm"), r.made);
   }
