@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -17,6 +18,8 @@ const char kScratchFile[] = "tmp.raw";
 // Held from deleting tmp.raw until pcm2qsm has read it, so that other runs
 // in the same current directory wait (see scratch_lock.h).
 const char kScratchLockFile[] = "tmp.raw.lock";
+// The size of a WAV file's header with no sample after it.
+const uint64_t kBareWavSize = 44;
 
 // The lead bytes of the code page in which started programs read their
 // command lines, looked up once.
@@ -26,14 +29,22 @@ const command_line::LeadBytes& CodePage() {
   return leadBytes;
 }
 
+// "list line N (kind)", which names the line in reports and warnings.
+std::string LineName(const LineJob& job) {
+  return "list line " + std::to_string(job.state->lineIndex + 1) + " (" +
+         job.fields.kind + ")";
+}
+
 // Reports a failure of the line, named by its number and kind.
 void Report(const LineJob& job, const std::string& what,
             const std::string& why) {
   job.state->failed = true;
-  job.io->Report("list line " + std::to_string(job.state->lineIndex + 1) +
-                     " (" + job.fields.kind + "): " + what,
-                 why);
+  job.io->Report(LineName(job) + ": " + what, why);
 }
+
+// The fourth field decides whether the rate goes to the sample converter:
+// only an exact "v1" leaves it out.
+bool RatePassed(const std::string& variant) { return variant != "v1"; }
 
 std::string InDir(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
@@ -76,27 +87,109 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
   return true;
 }
 
+// True when the line names its file whole; else reports it, as
+// `nothingDone`. A name left out (two spaces after the kind word) would name
+// the base directory itself. On a wav or pcm line a quoted name with a
+// space lends its second word to the rate, which is read at single spaces
+// only: `wav "Big Hit.wav" 8000` has the rate `Hit.wav"`.
+bool NamesItsFile(const LineJob& job, const std::string& nothingDone,
+                  bool readsRate) {
+  if (job.fields.sourceName.empty()) {
+    Report(job, nothingDone, "no file name after the kind word");
+    return false;
+  }
+  const std::string& line = job.line;
+  const size_t open = job.fields.kind.size() + 1;
+  if (!readsRate || line.empty() || line[0] == '"' || open >= line.size() ||
+      line[open] != '"') {
+    return true;
+  }
+  const size_t close = line.find('"', open + 1);
+  const std::string quoted =
+      line.substr(open, close == std::string::npos ? std::string::npos
+                                                   : close - open + 1);
+  if (quoted.find(' ') == std::string::npos) return true;
+  Report(job, nothingDone,
+         "the rate was read from inside the quoted name " + quoted +
+             ", as fields after the name are counted at every space; give "
+             "the file a name without spaces");
+  return false;
+}
+
+// Warns of a sample line that names no rate: sox then keeps the sound's own
+// rate, and pcm2qsm marks the sample with the driver's default rate, which
+// it plays at whatever the samples hold.
+void WarnOfMissingRate(const LineJob& job, const std::string& rate,
+                       const std::string& variant, bool throughSox) {
+  if (!rate.empty()) return;
+  if (throughSox) {
+    job.io->Warn(LineName(job),
+                 "no rate: sox keeps the sound's own rate, while the sample "
+                 "is marked with the driver's default rate");
+  } else if (RatePassed(variant)) {
+    job.io->Warn(LineName(job),
+                 "no rate: the sample is marked with the driver's default "
+                 "rate; write v1 as the fourth field when that is meant");
+  }
+}
+
 // Fills the line's slot in the include section with its label and the
-// quoted path of `producedName` under the include directory (each line fills
-// it once at most); returns the path of `producedName` in the output
-// directory, without quote marks.
-std::string FillSlots(const LineJob& job, const std::string& producedName) {
+// quoted path under the include directory of the file the line makes (its
+// name from the kind table; each line fills it once at most); returns that
+// file's path in the output directory, without quote marks.
+std::string FillSlots(const LineJob& job, const kinds::KindWork& work) {
   RunState& state = *job.state;
-  state.includeBlocks.push_back(
-      {job.fields.label, InQuotes(InDir(state.includeDir, producedName))});
+  const std::string producedName = kinds::MadeName(work, job.fields.sourceName);
+  state.includeBlocks.push_back({job.fields.label,
+                                 InQuotes(InDir(state.includeDir, producedName)),
+                                 state.lineIndex});
   return InDir(state.outDir, producedName);
+}
+
+// How the converters are set up, told once a run with the first program
+// that cannot start: the tool directory when it is missing, else sox when
+// that is the program (it does not come with the converters). Empty when
+// told already or nothing is known to tell.
+std::string HowToolsAreSetUp(const LineJob& job, const std::string& program) {
+  RunState& state = *job.state;
+  const bool isSox = program == kinds::WorkOfKind("wav").programs[0];
+  if (!state.toolsExplained && !job.io->Stamp("tool").exists) {
+    state.toolsExplained = state.soxExplained = true;
+#ifdef _WIN32
+    return "no folder tool in " + job.io->CurrentDirectory() +
+           ", where the converters are looked for: copy the tool folder of "
+           "the zip there, with sox.exe added as README.txt says";
+#else
+    return "no directory tool in " + job.io->CurrentDirectory() +
+           ", where the converters are looked for: link the installed one, "
+           "ln -s /usr/lib/quavi-asset-tools/tool tool";
+#endif
+  }
+  if (isSox && !state.soxExplained) {
+    state.soxExplained = true;
+#ifdef _WIN32
+    return "sox does not come with the converters: copy sox.exe and the DLLs "
+           "beside it from sox's own Windows release into tool, as README.txt "
+           "says";
+#else
+    return "sox does not come with the converters: install the Debian "
+           "package sox and link it as tool/sox, as "
+           "/usr/lib/quavi-asset-tools/tool does";
+#endif
+  }
+  return std::string();
 }
 
 // Prints `commandLine`; when `start`, starts it and waits for it, and
 // reports a `program` that does not start, fails, or leaves no file at
 // `mustLeave`: none there, or the one that was there before, unwritten
-// (see output_check.h).
-void RunCommand(const LineJob& job, std::string_view programName,
+// (see output_check.h). True when the program ran and left its file.
+bool RunCommand(const LineJob& job, std::string_view programName,
                 const std::string& commandLine, const std::string& mustLeave,
                 bool start) {
   LineIo& io = *job.io;
   io.Print(commandLine);
-  if (!start) return;
+  if (!start) return false;
   const output_check::Watch watch = output_check::WatchOutput(&io, mustLeave);
   const platform::RunResult result = io.Run(commandLine);
   const platform::FileStamp after = io.Stamp(mustLeave);
@@ -106,7 +199,9 @@ void RunCommand(const LineJob& job, std::string_view programName,
   }
   const std::string program(programName);
   if (!result.started) {
-    Report(job, "cannot start " + program, result.why);
+    const std::string setUp = HowToolsAreSetUp(job, program);
+    Report(job, "cannot start " + program,
+           setUp.empty() ? result.why : result.why + " (" + setUp + ")");
   } else if (!result.exited) {
     Report(job, program + " did not finish", result.why);
   } else if (result.exitCode != 0) {
@@ -116,17 +211,16 @@ void RunCommand(const LineJob& job, std::string_view programName,
     Report(job, program + " left no output", mustLeave + " is missing");
   } else if (!verdict.written) {
     Report(job, program + " left no output", mustLeave + " was not written");
+  } else {
+    return true;
   }
+  return false;
 }
 
 // The entry line of every converted or copied line.
 std::string EntryLine(const LineJob& job) {
   return pointer_list::EntryLine(job.fields.label, job.state->lineIndex);
 }
-
-// The fourth field decides whether the rate goes to the sample converter:
-// only an exact "v1" leaves it out.
-bool RatePassed(const std::string& variant) { return variant != "v1"; }
 
 std::string RateTail(const std::string& rate, const std::string& variant,
                      const command_line::LeadBytes& leadBytes) {
@@ -139,13 +233,29 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
   const std::string program(work.programs[0]);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath =
-      FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qfm");
-  const bool start = CanPass(job, "nothing started",
+      FillSlots(job, work);
+  const bool start = NamesItsFile(job, "nothing started", false) &&
+                     CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath}});
   RunCommand(job, program,
              FmCommandLine(program, sourcePath, outputPath, CodePage()),
              outputPath, start);
+}
+
+// sox exits 0 with an empty tmp.raw when it cannot write it (a full disk).
+// A sound file no larger than a bare WAV header may hold no sample and give
+// an empty tmp.raw rightly; from a larger one it is reported.
+bool LeftSamples(const LineJob& job, const std::string& sox,
+                 const std::string& sourcePath) {
+  const platform::FileStamp raw = job.io->Stamp(kScratchFile);
+  if (!raw.regular || raw.size > 0) return true;
+  const platform::FileStamp source = job.io->Stamp(sourcePath);
+  if (!source.regular || source.size <= kBareWavSize) return true;
+  Report(job, sox + " left no samples",
+         std::string(kScratchFile) + " is empty while " + sourcePath + " holds " +
+             std::to_string(source.size) + " bytes (is the disk full?)");
+  return false;
 }
 
 void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
@@ -155,16 +265,22 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
   const std::string outputPath =
-      FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
+      FillSlots(job, work);
+  WarnOfMissingRate(job, rate, variant, true);
   // sox always gets the rate.
-  bool start = CanPass(job, "nothing started",
+  bool start = NamesItsFile(job, "nothing started", true) &&
+               CanPass(job, "nothing started",
                        {{"source path", sourcePath},
                         {"rate", rate, false},
                         {"output path", outputPath}});
   std::string why;
-  // Without the lock the pair still runs, as it would alone.
+  // Without the lock another run's sox could replace tmp.raw between this
+  // line's sox and pcm2qsm, which would then convert the other run's
+  // samples: neither runs.
   if (start && !job.io->Lock(kScratchLockFile, &why)) {
-    Report(job, std::string("cannot lock ") + kScratchLockFile, why);
+    Report(job, std::string("cannot lock ") + kScratchLockFile + ", nothing started",
+           why);
+    start = false;
   }
   // A tmp.raw that stays (read-only, or held open by another program) would
   // hand pcm2qsm an earlier line's samples whenever sox fails: neither runs.
@@ -173,12 +289,16 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
            why);
     start = false;
   }
-  RunCommand(job, sox, SoxCommandLine(sox, sourcePath, rate, CodePage()),
-             kScratchFile, start);
+  // pcm2qsm only gets samples that sox made; its command line is printed
+  // all the same.
+  const bool samples =
+      RunCommand(job, sox, SoxCommandLine(sox, sourcePath, rate, CodePage()),
+                 kScratchFile, start) &&
+      LeftSamples(job, sox, sourcePath);
   RunCommand(job, pcm2qsm,
              PcmCommandLine(pcm2qsm, kScratchFile, outputPath, rate, variant,
                             CodePage()),
-             outputPath, start);
+             outputPath, samples);
   job.io->Unlock();
 }
 
@@ -188,9 +308,11 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
   const std::string outputPath =
-      FillSlots(job, list_fields::Stem(job.fields.sourceName) + ".qsm");
+      FillSlots(job, work);
   const std::string passedRate = RatePassed(variant) ? rate : std::string();
-  const bool start = CanPass(job, "nothing started",
+  WarnOfMissingRate(job, rate, variant, false);
+  const bool start = NamesItsFile(job, "nothing started", true) &&
+                     CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath},
                               {"rate", passedRate, false}});
@@ -203,9 +325,10 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
 void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
-  const std::string target = FillSlots(job, job.fields.sourceName);
+  const std::string target = FillSlots(job, work);
   std::string why;
-  if (CanPass(job, "nothing copied",
+  if (NamesItsFile(job, "nothing copied", false) &&
+      CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
     Report(job, "cannot copy " + sourcePath + " to " + target, why);
@@ -262,9 +385,18 @@ std::string ConvertLine(const LineJob& job) {
     case kinds::Branch::kCopy:
       CopyReadyMade(job, work);
       break;
-    case kinds::Branch::kNone:
-      // Any other kind, the empty one included, is passed over in silence.
+    case kinds::Branch::kNone: {
+      // Any other kind, the empty one included, is passed over in silence,
+      // unless it is plainly a kind word mistyped: every later instrument
+      // would take the number it was meant to have.
+      const std::string_view meant = kinds::ResembledKind(job.fields.kind);
+      if (!meant.empty()) {
+        Report(job, "skipped, no kind word",
+               "it resembles " + std::string(meant) +
+                   ", but kind words are lower case and followed by one space");
+      }
       return std::string();
+    }
   }
   return EntryLine(job);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ struct Row {
   Strings copies, deleted;
   std::string entry;
   std::vector<pointer_list::IncludeBlock> includes;
+  Strings warnings = {};  // without "list line 5 (kind): "
 };
 
 TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
@@ -116,6 +118,7 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   const std::string pcm = R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 8000)";
   const Strings wavRun = {sox, pcmOfWav};
   const Strings tmpRaw = {"tmp.raw"};
+  const std::string lowerCase = "but kind words are lower case and followed by one space";
   const auto piano = Include("piano", "Piano.qfm");
   const auto kick = Include("kick", "Kick.qsm");
   const auto hat = Include("hat", "Hat.qsm");
@@ -127,6 +130,28 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   copyFails.copyFails = true;
   deleteFails.deleteFails = true;
   lockFails.lockFails = true;
+  Script emptyOfKick = With("tool\\sox", Outcome::kEmpty);
+  emptyOfKick.existing = {"snd\\Kick.wav"};
+  Script emptyOfBareKick = emptyOfKick;
+  emptyOfKick.sizes["snd\\Kick.wav"] = 45;
+  emptyOfBareKick.sizes["snd\\Kick.wav"] = 44;
+#ifdef _WIN32
+  const std::string noTool =
+      "no folder tool in /home/me/game, where the converters are looked for: copy the "
+      "tool folder of the zip there, with sox.exe added as README.txt says";
+  const std::string noSox =
+      "sox does not come with the converters: copy sox.exe and the DLLs beside it from "
+      "sox's own Windows release into tool, as README.txt says";
+#else
+  const std::string noTool =
+      "no directory tool in /home/me/game, where the converters are looked for: link "
+      "the installed one, ln -s /usr/lib/quavi-asset-tools/tool tool";
+  const std::string noSox =
+      "sox does not come with the converters: install the Debian package sox and link "
+      "it as tool/sox, as /usr/lib/quavi-asset-tools/tool does";
+#endif
+  Script noToolDirectory = With("tool\\vgi2qfm", Outcome::kNotStarted);
+  noToolDirectory.noToolDirectory = true;
 #ifdef _WIN32
   const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
                              common::DeviceNameReason("NUL")};
@@ -142,6 +167,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       {"vgi not started", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNotStarted),
        {vgi}, {vgi}, {"cannot start tool\\vgi2qfm: No such file or directory"},
        {}, {}, Entry("piano"), piano},
+      // A program that cannot start because the tool directory is missing:
+      // where it was looked for and how it is set up.
+      {"vgi without a tool directory", "vgi Piano.vgi", noToolDirectory, {vgi}, {vgi},
+       {"cannot start tool\\vgi2qfm: No such file or directory (" + noTool + ")"}, {}, {},
+       Entry("piano"), piano},
       {"vgi killed", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kKilled),
        {vgi}, {vgi}, {"tool\\vgi2qfm did not finish: ended by signal 6 (Aborted)"},
        {}, {}, Entry("piano"), piano},
@@ -171,9 +201,12 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
        {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"}, {}, {}, {}, Entry("hat"), hat},
       {"pcm V1", "pcm Hat.pcm 8000 V1", {}, {pcm}, {pcm}, {}, {}, {}, Entry("hat"), hat},
+      // No rate: the sample is marked with the driver's default rate.
       {"pcm without a rate", "pcm Hat.pcm", {},
        {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"}, {}, {}, {}, Entry("hat"), hat},
+       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"}, {}, {}, {}, Entry("hat"), hat,
+       {"warning: no rate: the sample is marked with the driver's default rate; write v1 "
+        "as the fourth field when that is meant"}},
       {"pcm leaves nothing", "pcm Hat.pcm 8000", With("tool\\pcm2qsm", Outcome::kNoOutput),
        {pcm}, {pcm}, {"tool\\pcm2qsm left no output: snd\\out\\Hat.qsm is missing"},
        {}, {}, Entry("hat"), hat},
@@ -196,19 +229,31 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
         R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
        {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
         R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
-       {}, {}, tmpRaw, Entry("kick"), kick},
-      // pcm2qsm runs whatever sox did.
+       {}, {}, tmpRaw, Entry("kick"), kick,
+       {"warning: no rate: sox keeps the sound's own rate, while the sample is marked with "
+        "the driver's default rate"}},
+      // pcm2qsm only runs on samples that sox made; its command line is
+      // printed all the same.
       {"wav, sox not started", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNotStarted),
-       wavRun, wavRun, {"cannot start tool\\sox: No such file or directory"}, {}, tmpRaw,
-       Entry("kick"), kick},
+       wavRun, {sox}, {"cannot start tool\\sox: No such file or directory (" + noSox + ")"},
+       {}, tmpRaw, Entry("kick"), kick},
       {"wav, sox killed", "wav Kick.wav 8000", With("tool\\sox", Outcome::kKilled),
-       wavRun, wavRun, {"tool\\sox did not finish: ended by signal 6 (Aborted)"}, {},
+       wavRun, {sox}, {"tool\\sox did not finish: ended by signal 6 (Aborted)"}, {},
        tmpRaw, Entry("kick"), kick},
       {"wav, sox fails", "wav Kick.wav 8000", With("tool\\sox", Outcome::kFails),
-       wavRun, wavRun, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
+       wavRun, {sox}, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
       {"wav, sox leaves no tmp.raw", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNoOutput),
-       wavRun, wavRun, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
+       wavRun, {sox}, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
        Entry("kick"), kick},
+      // An empty tmp.raw from a sound file with room for samples: sox could
+      // not write them (a full disk) and still exited 0.
+      {"wav, sox leaves an empty tmp.raw", "wav Kick.wav 8000", emptyOfKick, wavRun, {sox},
+       {"tool\\sox left no samples: tmp.raw is empty while snd\\Kick.wav holds 45 "
+        "bytes (is the disk full?)"},
+       {}, tmpRaw, Entry("kick"), kick},
+      // A bare WAV header holds no sample: an empty tmp.raw is right.
+      {"wav of no samples", "wav Kick.wav 8000", emptyOfBareKick, wavRun, wavRun, {}, {},
+       tmpRaw, Entry("kick"), kick},
       {"wav, pcm2qsm fails", "wav Kick.wav 8000", With("tool\\pcm2qsm", Outcome::kFails),
        wavRun, wavRun, {"tool\\pcm2qsm failed: exit status 3"}, {}, tmpRaw,
        Entry("kick"), kick},
@@ -220,10 +265,10 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       {"wav, tmp.raw cannot be deleted", "wav Kick.wav 8000", deleteFails, wavRun, {},
        {"cannot delete tmp.raw, nothing started: Is a directory"}, {}, tmpRaw,
        Entry("kick"), kick},
-      // Without the lock the pair runs as it would alone.
-      {"wav, no lock", "wav Kick.wav 8000", lockFails, wavRun, wavRun,
-       {"cannot lock tmp.raw.lock: Permission denied (tmp.raw.lock)"}, {}, tmpRaw,
-       Entry("kick"), kick},
+      // Without the lock another run could swap the samples.
+      {"wav, no lock", "wav Kick.wav 8000", lockFails, wavRun, {},
+       {"cannot lock tmp.raw.lock, nothing started: Permission denied (tmp.raw.lock)"}, {},
+       {}, Entry("kick"), kick},
       {"wav rate with a NUL byte", "wav Kick.wav 80" + nul + "00", {},
        {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80)" +
             nul + "00",
@@ -252,12 +297,53 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       {"qsm of a device name", "qsm nul.qsm", {}, {"QSM File snd\\nul.qsm"}, {}, nulDevice,
        nulDeviceCopies, {}, Entry("nul"), Include("nul", "nul.qsm")},
 
+      // A name that is missing, or that lends the rate a word: nothing is
+      // started or copied, the console line and entry stay.
+      {"vgi without a name", "vgi  Pad.vgi", {},
+       {R"(tool\vgi2qfm "snd\\" "snd\out\.qfm")"}, {},
+       {"nothing started: no file name after the kind word"}, {}, {}, Entry(""),
+       Include("", ".qfm")},
+      {"qsm without a name", "qsm", {}, {"QSM File snd\\"}, {},
+       {"nothing copied: no file name after the kind word"}, {}, {}, Entry(""),
+       Include("", "")},
+      {"wav, quoted name with a space", R"(wav "Big Hit.wav" 8000)", {},
+       {R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v "Hit.wav\"")",
+        R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")"},
+       {}, {"nothing started: the rate was read from inside the quoted name \"Big Hit.wav\", "
+            "as fields after the name are counted at every space; give the file a name "
+            "without spaces"},
+       {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
+      {"pcm, quoted name with a space", R"(pcm "Big Hit.pcm" 8000 v1)", {},
+       {R"(tool\pcm2qsm "snd\Big Hit.pcm" "snd\out\Big Hit.qsm" "Hit.pcm\"")"}, {},
+       {"nothing started: the rate was read from inside the quoted name \"Big Hit.pcm\", "
+        "as fields after the name are counted at every space; give the file a name "
+        "without spaces"},
+       {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
+      {"wav, quoted name without a space", R"(wav "Kick.wav" 8000)", {},
+       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
+        pcmOfWav},
+       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
+        pcmOfWav},
+       {}, {}, tmpRaw, Entry("kick"), kick},
+
       // nul, and kinds that are none: letter case and the whole word count.
+      // Other kinds pass in silence; a kind word mistyped is reported, as
+      // every later instrument takes the number it was meant to have.
       {"nul", "nul", {}, {"NULL INSTRUMENT..."}, {}, {}, {}, {},
        "    Quavi_ListEntry 0 ; 4 Empty/unused", {}},
       {"other kind", "mid Song.mid", {}, {}, {}, {}, {}, {}, "", {}},
-      {"kind in capitals", "VGI Piano.vgi", {}, {}, {}, {}, {}, {}, "", {}},
+      {"kind word with more letters", "vgix Piano.vgi", {}, {}, {}, {}, {}, {}, "", {}},
       {"empty line", "", {}, {}, {}, {}, {}, {}, "", {}},
+      {"kind in capitals", "VGI Piano.vgi", {}, {}, {},
+       {"skipped, no kind word: it resembles vgi, " + lowerCase}, {}, {}, "", {}},
+      {"kind in mixed case", "Wav Kick.wav 8000", {}, {}, {},
+       {"skipped, no kind word: it resembles wav, " + lowerCase}, {}, {}, "", {}},
+      {"nul in capitals", "NUL", {}, {}, {},
+       {"skipped, no kind word: it resembles nul, " + lowerCase}, {}, {}, "", {}},
+      {"kind and a tab", "tfi\tBass.tfi", {}, {}, {},
+       {"skipped, no kind word: it resembles tfi, " + lowerCase}, {}, {}, "", {}},
+      {"kind in capitals and a no-break space", "QSM\xC2\xA0Snare.qsm", {}, {}, {},
+       {"skipped, no kind word: it resembles qsm, " + lowerCase}, {}, {}, "", {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -274,6 +360,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
     }
     EXPECT_EQ(io.reports, reports);
     EXPECT_EQ(state.failed, !reports.empty());
+    Strings warnings;
+    for (const std::string& warning : row.warnings) {
+      warnings.push_back("list line 5 (" + fields.kind + "): " + warning);
+    }
+    EXPECT_EQ(io.warnings, warnings);
     EXPECT_EQ(io.copies, row.copies);
     EXPECT_EQ(io.deleted, row.deleted);
     ASSERT_EQ(state.includeBlocks.size(), row.includes.size());
@@ -281,18 +372,22 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       EXPECT_EQ(state.includeBlocks[i].label, row.includes[i].label);
       EXPECT_EQ(state.includeBlocks[i].includePath, row.includes[i].includePath);
     }
-    // A wav line takes the lock to delete tmp.raw and lets it go at its end.
-    EXPECT_EQ(io.locks, static_cast<int>(row.deleted.size()));
+    // A wav line deletes tmp.raw only under the lock and lets it go at its
+    // end.
+    EXPECT_EQ(io.locks - (row.script.lockFails ? 1 : 0),
+              static_cast<int>(row.deleted.size()));
     EXPECT_EQ(io.unlocks, fields.kind == "wav" ? 1 : 0);
-    // The programs started are the kind table's, all of them or (refused
-    // before a start) none.
+    // The programs started are the kind table's, in its order: all of them,
+    // or (after a failure) the ones before it.
     Strings programs;
     for (const std::string& line : io.started) {
       programs.push_back(command_line::Split(line)[0]);
     }
     const kinds::KindWork& work = kinds::WorkOfKind(fields.kind);
     const Strings table(work.programs.begin(), work.programs.end());
-    EXPECT_TRUE(programs == table || (programs.empty() && state.failed));
+    ASSERT_LE(programs.size(), table.size());
+    EXPECT_TRUE(std::equal(programs.begin(), programs.end(), table.begin()));
+    EXPECT_TRUE(programs.size() == table.size() || state.failed);
     // An earlier file that no program replaced keeps its time.
     for (const auto& [path, earlier] : io.before) {
       const platform::FileStamp now = io.Stamp(path);
@@ -301,6 +396,26 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       }
     }
   }
+}
+
+// How the converters are set up is told once a run, not at every line.
+TEST(ConvertLineTest, HowToolsAreSetUpIsToldOnce) {
+  Script script;
+  script.noToolDirectory = true;
+  script.programs["tool\\sox"] = Outcome::kNotStarted;
+  script.programs["tool\\tfi2qfm"] = Outcome::kNotStarted;
+  FakeLineIo io(script);
+  RunState state = BuildRunState({"list.txt", "out", "snd"});
+  for (const std::string line : {"tfi a.tfi", "wav b.wav 8000", "tfi c.tfi"}) {
+    const list_fields::LineFields fields = list_fields::DeriveLine(line, "snd");
+    ConvertLine({&state, line, fields, &io});
+    ++state.lineIndex;
+  }
+  ASSERT_EQ(io.reports.size(), 3u);
+  EXPECT_NE(io.reports[0].find("(no "), std::string::npos) << io.reports[0];
+  // The missing tool directory said it all: no word on sox after it.
+  EXPECT_EQ(io.reports[1], "list line 2 (wav): cannot start tool\\sox: No such file or directory");
+  EXPECT_EQ(io.reports[2], "list line 3 (tfi): cannot start tool\\tfi2qfm: No such file or directory");
 }
 
 }  // namespace

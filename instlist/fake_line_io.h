@@ -19,26 +19,32 @@ enum class Outcome {
   kKilled,      // ends abnormally
   kFails,       // exits 3
   kNoOutput,    // exits 0 and leaves its output as it was
+  kEmpty,       // writes an empty output and exits 0
 };
 
 // The world a line meets.
 struct Script {
   std::map<std::string, Outcome> programs;  // by program; kWrites if absent
   std::vector<std::string> existing;        // files there before the line
+  std::map<std::string, uint64_t> sizes;    // of those, when not 16 bytes
   bool copyFails = false;
   bool deleteFails = false;
   bool lockFails = false;
+  bool noToolDirectory = false;  // else tool is a directory
 };
 
 class FakeLineIo : public LineIo {
  public:
   explicit FakeLineIo(const Script& script) : script_(script) {
-    for (const std::string& path : script.existing) NewFile(path);
+    for (const std::string& path : script.existing) {
+      const auto size = script.sizes.find(path);
+      NewFile(path, size == script.sizes.end() ? 16 : size->second);
+    }
     before = files;
   }
 
   // What the line did, in order within each kind of act.
-  std::vector<std::string> console, started, copies, deleted, reports;
+  std::vector<std::string> console, started, copies, deleted, reports, warnings;
   int locks = 0, unlocks = 0;
   std::map<std::string, platform::FileStamp> files, before;
 
@@ -72,11 +78,15 @@ class FakeLineIo : public LineIo {
         break;
       case Outcome::kNoOutput:
         break;
+      case Outcome::kEmpty:
+        NewFile(output, 0);
+        break;
     }
     return result;
   }
 
   platform::FileStamp Stamp(const std::string& path) override {
+    if (path == "tool") return {!script_.noToolDirectory, false, 1, 1, 0, 0};
     const auto file = files.find(path);
     return file == files.end() ? platform::FileStamp{} : file->second;
   }
@@ -120,16 +130,22 @@ class FakeLineIo : public LineIo {
 
   void Unlock() override { ++unlocks; }
 
+  std::string CurrentDirectory() override { return "/home/me/game"; }
+
   void Report(const std::string& what, const std::string& why) override {
     reports.push_back(what + ": " + why);
   }
 
+  void Warn(const std::string& what, const std::string& warning) override {
+    warnings.push_back(what + ": warning: " + warning);
+  }
+
  private:
   // A new regular file at `path`, told apart from every earlier one.
-  void NewFile(const std::string& path) {
+  void NewFile(const std::string& path, uint64_t size = 16) {
     ++clock_;
     files[path] = {true, true, 1, static_cast<uint64_t>(clock_),
-                   clock_ * 1000000000, 16};
+                   clock_ * 1000000000, size};
   }
 
   Script script_;

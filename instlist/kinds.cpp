@@ -13,11 +13,10 @@ constexpr std::string_view kPcm2qsm = "tool\\pcm2qsm";
 constexpr std::string_view kVgi2qfm = "tool\\vgi2qfm";
 constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 
-}  // namespace
-
-const KindWork& WorkOfKind(std::string_view kind) {
-  // The kind words in the order they are compared; at most one is equal.
-  static const std::pair<std::string_view, KindWork> kKinds[] = {
+// The kind words in the order they are compared; at most one is equal.
+// Built on first use, so a caller at any time finds it made.
+const std::pair<std::string_view, KindWork> (&Kinds())[8] {
+  static const std::pair<std::string_view, KindWork> kinds[8] = {
       {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}, {}, false, ".qfm"}},
       {"nul", {Branch::kEmptyEntry, false, {}, {}, false, {}}},
       {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}, {}, false, ".qsm"}},
@@ -28,8 +27,35 @@ const KindWork& WorkOfKind(std::string_view kind) {
       // A qfm line shows the output path, qsm and qps lines the source.
       {"qfm", {Branch::kCopy, true, {}, "QFM File ", true, {}}},
   };
+  return kinds;
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The blanks that an editor or a copy from a web page may put where the
+// one space belongs.
+bool StartsWithOtherBlank(std::string_view text) {
+  for (std::string_view blank : {"\t", "\v", "\f", "\r", "\xC2\xA0"}) {
+    if (text.substr(0, blank.size()) == blank) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const KindWork& WorkOfKind(std::string_view kind) {
   static const KindWork kNothing;
-  for (const auto& [word, work] : kKinds) {
+  for (const auto& [word, work] : Kinds()) {
     if (word == kind) return work;
   }
   return kNothing;
@@ -52,6 +78,21 @@ std::string MadeName(const KindWork& work, const std::string& sourceName) {
       break;
   }
   return "";
+}
+
+std::string_view ResembledKind(std::string_view kind) {
+  for (const auto& entry : Kinds()) {
+    const std::string_view word = entry.first;
+    if (kind.size() < word.size() ||
+        !EqualIgnoringAsciiCase(kind.substr(0, word.size()), word)) {
+      continue;
+    }
+    const std::string_view rest = kind.substr(word.size());
+    if ((rest.empty() && kind != word) || StartsWithOtherBlank(rest)) {
+      return word;
+    }
+  }
+  return std::string_view();
 }
 
 }  // namespace kinds

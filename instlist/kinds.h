@@ -45,4 +45,11 @@ bool IsKnownKind(std::string_view kind);
 // conversion, the name itself for a copy, empty for a line that puts none.
 std::string MadeName(const KindWork& work, const std::string& sourceName);
 
+// The kind word that `kind`, itself none, is plainly meant as: a kind word
+// in other ASCII letter case ("WAV", "Wav"), or a kind word in any case
+// followed by a blank other than the one space that separates fields (a
+// tab, a CR, a no-break space: "tfi<TAB>bass.tfi" is one field). Empty for
+// any other text, a kind word itself included.
+std::string_view ResembledKind(std::string_view kind);
+
 }  // namespace kinds

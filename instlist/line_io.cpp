@@ -1,5 +1,8 @@
 #include "line_io.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "console.h"
 #include "files.h"
 #include "run_state.h"
@@ -37,6 +40,16 @@ bool SystemLineIo::Lock(const std::string& path, std::string* why) {
 
 void SystemLineIo::Unlock() { platform::UnlockScratch(&lock_); }
 
+std::string SystemLineIo::CurrentDirectory() {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::current_path(error);
+  return error ? std::string(".") : path.string();
+}
+
 void SystemLineIo::Report(const std::string& what, const std::string& why) {
   PrintReport(what, why);
+}
+
+void SystemLineIo::Warn(const std::string& what, const std::string& warning) {
+  ReportWarning(what, warning);
 }

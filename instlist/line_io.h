@@ -33,8 +33,13 @@ class LineIo {
   // Unlock (see scratch_lock.h).
   virtual bool Lock(const std::string& path, std::string* why) = 0;
   virtual void Unlock() = 0;
+  // The current directory, for messages.
+  virtual std::string CurrentDirectory() = 0;
   // Reports a failure of the line: "what: why" on standard error.
   virtual void Report(const std::string& what, const std::string& why) = 0;
+  // Warns of the line: "what: warning: warning" on standard error; the exit
+  // status stays as it is.
+  virtual void Warn(const std::string& what, const std::string& warning) = 0;
 };
 
 // The real one: the console, the system's programs and files.
@@ -51,7 +56,9 @@ class SystemLineIo : public LineIo {
   bool Delete(const std::string& path, std::string* why) override;
   bool Lock(const std::string& path, std::string* why) override;
   void Unlock() override;
+  std::string CurrentDirectory() override;
   void Report(const std::string& what, const std::string& why) override;
+  void Warn(const std::string& what, const std::string& warning) override;
 
  private:
   platform::ScratchLock lock_;

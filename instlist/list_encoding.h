@@ -21,4 +21,11 @@ namespace list_encoding {
 //   CR LF line ends is text, and no sign of anything.)
 std::string EncodingWarning(std::string_view firstLine, bool endedAtLf);
 
+// True when the encoding that EncodingWarning warns of costs the list an
+// instrument: any UTF-16 list; a UTF-8 byte-order mark before a line whose
+// kind word would count without it; lone CRs between lines of which one
+// would count on its own. ("Count": of a known kind, or plainly meant as
+// one, see kinds::ResembledKind.)
+bool CostsAnInstrument(std::string_view firstLine, bool endedAtLf);
+
 }  // namespace list_encoding

@@ -43,5 +43,25 @@ TEST(ListEncodingTest, WarnsOfWhatTheFirstLineShows) {
   }
 }
 
+// The run fails when the encoding cost the list an instrument.
+TEST(ListEncodingTest, CostsAnInstrumentWhenALineWouldHaveCounted) {
+  const std::pair<std::string, bool> cases[] = {
+      {std::string("\xFF\xFEn\0u\0l\0", 8), true},  // any UTF-16 list
+      {"\xFF\xFE", true},
+      {"\xEF\xBB\xBFwav k.wav 8000", true},
+      {"\xEF\xBB\xBFWav k.wav 8000", true},  // would be reported without it
+      {"\xEF\xBB\xBFmid song.mid", false},
+      {"\xEF\xBB\xBF", false},
+      {"mid a.mid\rnul", true},  // lone CRs: any line would count
+      {"mid a.mid\rmid b.mid", false},
+      {"qsm abc\rdef.qsm", false},  // LF line ends: no warning, no cost
+  };
+  for (const auto& [firstLine, costs] : cases) {
+    SCOPED_TRACE(testing::PrintToString(firstLine));
+    const bool endedAtLf = firstLine == "qsm abc\rdef.qsm";
+    EXPECT_EQ(CostsAnInstrument(firstLine, endedAtLf), costs);
+  }
+}
+
 }  // namespace
 }  // namespace list_encoding

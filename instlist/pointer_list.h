@@ -27,6 +27,7 @@ std::string EndMarkerLine();
 struct IncludeBlock {
   std::string label;
   std::string includePath;
+  int64_t lineIndex = 0;  // of the list line that gave it, for messages
 };
 
 // The end marker line and the two empty lines that follow the last entry,

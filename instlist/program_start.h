@@ -27,4 +27,9 @@ struct RunResult {
 // (common/process.h) gives every started program.
 RunResult RunProgram(const std::string& commandLine);
 
+// Gives every program started from now on `name`=`value` in its
+// environment, unless the environment instlist was started with holds
+// `name` already (empty or not): the user's setting wins.
+void DefaultForStartedPrograms(const char* name, const char* value);
+
 }  // namespace platform

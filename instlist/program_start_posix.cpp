@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,10 @@ RunResult RunProgram(const std::string& commandLine) {
                  strsignal(WTERMSIG(status)) + ")";
   }
   return result;
+}
+
+void DefaultForStartedPrograms(const char* name, const char* value) {
+  setenv(name, value, 0);  // 0: a value that is there stays
 }
 
 }  // namespace platform

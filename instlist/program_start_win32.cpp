@@ -102,4 +102,14 @@ RunResult RunProgram(const std::string& commandLine) {
   return result;
 }
 
+// CreateProcessA hands the started program this process's environment.
+void DefaultForStartedPrograms(const char* name, const char* value) {
+  char probe[1];
+  SetLastError(ERROR_SUCCESS);
+  if (GetEnvironmentVariableA(name, probe, sizeof probe) == 0 &&
+      GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+    SetEnvironmentVariableA(name, value);
+  }
+}
+
 }  // namespace platform

@@ -23,6 +23,10 @@ struct RunState {
   std::vector<pointer_list::IncludeBlock> includeBlocks;
 
   bool failed = false;  // something the user must know of went wrong
+  // How the converters are set up was told, at the first line that could
+  // not start one: the tool directory, or sox.
+  bool toolsExplained = false;
+  bool soxExplained = false;
 };
 
 // True when the arguments, joined with single spaces, are empty: no argument

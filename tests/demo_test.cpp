@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "label_check.h"
 #include "png_file.h"
 #include "program_run.h"
 
@@ -129,6 +130,44 @@ class ExampleProject : public ::testing::Test {
   TempDir dir_;
   std::map<std::string, std::string> tools_;
 };
+
+// instlist warns of exactly the labels that the assembler refuses, used as
+// the pointer list uses them.
+TEST_F(ExampleProject, AssemblerRefusesExactlyTheLabelsWarnedOf) {
+  const std::string labels[] = {"kick", "h\xC3\xA4t", "a.b$c_1", "_x", "d0",
+                                "h\xC3\xA4t;rm", "1st", "a,b", "sub\\a", "a-b", "x+y",
+                                "q\"x", "a:b", "(x)"};
+  for (const std::string& label : labels) {
+    SCOPED_TRACE(label);
+    // As the pointer list uses it: in an entry, then as the include's label.
+    dir_.Write("label.s", "    dc.l " + label + "\n" + label + ":\n    nop\n");
+    const ProgramRun as = RunIn(dir_.path(), tools_["m68k-linux-gnu-as"],
+                                {"-o", "label.o", "label.s"});
+    const bool warned = !label_check::LabelWarnings({{label, "\"x\"", 0}}).empty();
+    EXPECT_EQ(as.exitStatus != 0, warned) << Describe(as);
+  }
+}
+
+// sox dithers with a fresh random seed unless asked to repeat itself;
+// instlist asks it to, so two runs of one list give the same files.
+TEST_F(ExampleProject, TwoRunsOfTheListGiveTheSameFiles) {
+  LayOut();
+  unsetenv("SOX_OPTS");
+  std::map<std::string, std::string> first;
+  for (int run = 0; run < 2; ++run) {
+    const ProgramRun instlist =
+        RunIn(dir_.path(), INSTLIST_EXE, {"song\\instruments.txt", "out", "song"});
+    ASSERT_EQ(instlist.exitStatus, 0) << Describe(instlist);
+    for (const std::string& name : kEntries) {
+      if (name.empty()) continue;
+      if (run == 0) {
+        first[name] = OutFile(name);
+      } else {
+        EXPECT_EQ(OutFile(name), first[name]) << name;
+      }
+    }
+  }
+}
 
 TEST_F(ExampleProject, ConvertsAssemblesAndEmbedsEveryFile) {
   LayOut();

@@ -7,6 +7,6 @@ if(TARGET instlist AND TARGET png2cells AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILI
   quavi_cli_tests(demo_end_to_end_tests PREFIX "demo."
     SOURCES demo_test.cpp
     PROGRAMS instlist vgi2qfm tfi2qfm pcm2qsm png2cells cells2png celltranspose
-    LIBRARIES cell_pictures
+    LIBRARIES cell_pictures instlist_core
     DEFINITIONS EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 endif()

@@ -45,8 +45,10 @@ trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [[ -x $prefix/bin/png2cells ]] || skip "png2cells was not built (libpng-dev)"
-# sox dithers with a fresh seed unless asked to repeat itself.
-export SOX_OPTS=-R
+# sox dithers with a fresh seed unless asked to repeat itself, which
+# instlist asks it to: the game's binary and the demo's must be the same
+# without SOX_OPTS.
+unset SOX_OPTS
 
 # The demo's layout: tool/ with the converters and sox, the song, the
 # sprite sheet and the main file, in the directory $1.

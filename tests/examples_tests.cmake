@@ -24,3 +24,15 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
       SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS examples)
   endforeach()
 endif()
+
+# A failed instlist run is run again by the next build, with the example
+# Makefile, Ninja and the CMake function under both generators.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  foreach(mode makefile ninja cmake-make cmake-ninja)
+    add_test(NAME examples.failed_build.${mode}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/failed_build_test.sh ${mode}
+              $<TARGET_FILE:instdeps> $<TARGET_FILE:instlist> ${PROJECT_SOURCE_DIR})
+    set_tests_properties(examples.failed_build.${mode} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS examples)
+  endforeach()
+endif()

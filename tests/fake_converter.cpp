@@ -1,10 +1,13 @@
 // A stand-in for the converters that instlist starts, for black-box tests.
 // Installed under several names (sox, vgi2qfm, tfi2qfm, pcm2qsm), it appends
-// its name and arguments to calls.log in the current directory (on POSIX also
-// the signals it found ignored or blocked), then:
+// its name and arguments to calls.log in the current directory (with SOX_OPTS
+// when it is set; on POSIX also the signals it found ignored or blocked),
+// then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
+// - writes an empty output and exits 0 when a file empty-<name> is there, as
+//   sox does when the disk is full;
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
 //   and exits 0: into a new file renamed over the output, as a careful
 //   converter does, or into the existing file itself when a file
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
     record += std::string("TMPRAW ") + (Exists("tmp.raw") ? "present" : "absent") + "\n";
   }
   for (int i = 1; i < argc; ++i) record += std::string("ARG ") + argv[i] + "\n";
+  if (const char* soxOpts = std::getenv("SOX_OPTS")) {
+    record += std::string("SOXOPTS ") + soxOpts + "\n";
+  }
   record += SignalRecord();
   record += "END\n";
   WriteText("calls.log", record, "ab");
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
   if (Exists("nooutput-" + name)) return 0;
   const std::string output = name == "sox" ? "tmp.raw" : (argc > 2 ? argv[2] : "");
   const bool relay = Exists("relay") && argc > 1;
-  const std::string text = !relay          ? "made by " + name + "\n"
+  const std::string text = Exists("empty-" + name) ? std::string()
+                           : !relay                ? "made by " + name + "\n"
                            : name == "sox" ? std::string(argv[1]) + "\n"
                                            : ReadText(argv[1]);
   const bool written = !output.empty() &&

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -59,6 +60,7 @@ struct Call {
   std::string program;
   Strings args;
   bool tmpRawPresent = false;
+  std::string soxOpts = "(unset)";  // SOX_OPTS in its environment
   std::vector<int> ignoredSignals{}, blockedSignals{};  // POSIX only
   bool operator==(const Call& other) const {
     return program == other.program && args == other.args;
@@ -111,6 +113,8 @@ class InstlistTest : public testing::Test {
         calls.push_back(Call{line.substr(5), {}});
       } else if (line.rfind("ARG ", 0) == 0) {
         calls.back().args.push_back(line.substr(4));
+      } else if (line.rfind("SOXOPTS ", 0) == 0) {
+        calls.back().soxOpts = line.substr(8);
       } else if (line == "TMPRAW present") {
         calls.back().tmpRawPresent = true;
       } else if (line.rfind("IGNORED ", 0) == 0) {
@@ -155,16 +159,49 @@ TEST_F(InstlistTest, OptionNamesBesideOtherArgumentsAreNames) {
                   "    Quavi_ListEntry 0 ; 0 Empty/unused", "    Quavi_ListEnd", "", ""}));
 }
 
-TEST_F(InstlistTest, MissingListGivesTheBarePointerListAndFails) {
-  fs::create_directory(dir.path() / "snd");
-  const ProgramRun run = Run({"missing.txt", "out", "snd"});
+// Labels the assembler refuses get a warning each; the pointer list is
+// written as always and the exit status stays.
+TEST_F(InstlistTest, LabelsTheAssemblerRefusesAreWarnedOf) {
+  dir.Write("snd/hat.qps", "P");
+  dir.Write("snd/hat.qsm", "S");
+  dir.Write("snd/h;rm.qps", "R");
+  const ProgramRun run = RunList("qps hat.qps\nqsm hat.qsm\nqps h;rm.qps\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err,
+            "instlist: list lines 1 and 2: warning: the label \"hat\" is given more than "
+            "once, which the assembler refuses: these lines name files of one stem\n"
+            "instlist: list line 3: warning: the label \"h;rm\" is no symbol name, which "
+            "the assembler refuses: a label is the file name without its last four "
+            "characters, and must be letters, digits, '_', '.' or '$', not a digit first\n");
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry h;rm ; 2\r\n"), std::string::npos);
+}
+
+// A list that cannot be opened (a typo in its name) changes nothing: no
+// directory is made and an earlier pointer list stays.
+TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
+  dir.Write("snd/out/quavilist.68k", "earlier");
+  const ProgramRun missing = Run({"missing.txt", "new", "snd"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.out, std::string(kBanner) + "snd\r\n");
+  EXPECT_EQ(CountLines(missing.err), 1u);
+  EXPECT_EQ(missing.err.rfind("instlist: cannot open list missing.txt: ", 0), 0u)
+      << missing.err;
+  EXPECT_FALSE(dir.Exists("snd/new"));
+  const ProgramRun again = Run({"missing.txt", "out", "snd"});
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(PointerList(), "earlier");
+}
+
+// A list that is itself the pointer list the run would write is refused
+// before anything is written: the hand-written list stays.
+TEST_F(InstlistTest, ListThatIsThePointerListIsRefusedAndKept) {
+  dir.Write("snd/out/quavilist.68k", "nul\n");
+  const ProgramRun run = Run({"snd\\out\\quavilist.68k", "out", "snd"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
-  EXPECT_EQ(CountLines(run.err), 1u);
-  EXPECT_EQ(run.err.rfind("instlist: cannot open list missing.txt: ", 0), 0u)
-      << run.err;
-  EXPECT_EQ(PointerList(), CrLf({"; Quavi Pointer List for missing.txt :) ",
-                                 "    Quavi_ListEnd", "", ""}));
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("instlist: ", 0), 0u) << run.err;
+  EXPECT_EQ(dir.Read("snd/out/quavilist.68k"), "nul\n");
 }
 
 TEST_F(InstlistTest, UncreatableOutputDirectoryIsReportedAndTheRunGoesOn) {
@@ -175,6 +212,9 @@ TEST_F(InstlistTest, UncreatableOutputDirectoryIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(run.out, std::string(kBanner) + "nowhere\r\nNULL INSTRUMENT...\r\n");
   EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // directory, pointer list
   EXPECT_NE(run.err.find("instlist: cannot create output directory nowhere\\out: "),
+            std::string::npos) << run.err;
+  // Only the last level is made: the missing parent is named.
+  EXPECT_NE(run.err.find(" (only its last level is made, and nowhere does not exist)\n"),
             std::string::npos) << run.err;
   EXPECT_NE(run.err.find("instlist: cannot create nowhere\\out\\quavilist.68k: "),
             std::string::npos) << run.err;
@@ -229,19 +269,21 @@ TEST_F(InstlistTest, ListsLongerThan256LinesAreHandledWhole) {
 }
 
 // A line longer than 64 KiB is reported by its number and skipped; it
-// still takes its index.
+// still takes its index, and the run fails: the instrument it meant is
+// missing.
 TEST_F(InstlistTest, LineLongerThanTheLimitIsReportedAndSkipped) {
   dir.Write("snd/p.qps", "P");
+  dir.Write("snd/q.qps", "Q");
   const std::string tooLong = "qps " + std::string(70000, 'x') + ".qps";
-  const ProgramRun run = RunList("qps p.qps\n" + tooLong + "\r\nqps p.qps\n");
-  EXPECT_EQ(run.exitStatus, 0);
+  const ProgramRun run = RunList("qps p.qps\n" + tooLong + "\r\nqps q.qps\n");
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err, "instlist: list line 2: longer than 65536 bytes: skipped\n");
   const std::string pointerList = PointerList();
-  EXPECT_NE(pointerList.find("    Quavi_ListEntry p ; 0\r\n    Quavi_ListEntry p ; 2\r\n"
+  EXPECT_NE(pointerList.find("    Quavi_ListEntry p ; 0\r\n    Quavi_ListEntry q ; 2\r\n"
                              "    Quavi_ListEnd\r\n"),
             std::string::npos) << pointerList;
   EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\nQPS File snd\\p.qps\r\n"
-                                             "QPS File snd\\p.qps\r\n");
+                                             "QPS File snd\\q.qps\r\n");
 }
 
 #ifndef _WIN32
@@ -269,15 +311,16 @@ TEST_F(InstlistTest, MemoryStaysBoundedWhateverTheLineLength) {
     const char* program;
     Strings args;
     std::string err;
+    int exitStatus;  // instdeps lists what a run reads; instlist's run fails
   } kCases[] = {
       {INSTLIST_EXE, {"snd\\list.txt", "out", "snd"},
-       "instlist: list line 1: longer than 65536 bytes: skipped\n"},
+       "instlist: list line 1: longer than 65536 bytes: skipped\n", 1},
       {INSTDEPS_EXE, {"snd\\list.txt", "out", "snd", "deps.d"},
-       "instdeps: list line 1: longer than 65536 bytes: skipped\n"},
+       "instdeps: list line 1: longer than 65536 bytes: skipped\n", 0},
   };
   for (const auto& c : kCases) {
     const ProgramRun run = testing_support::RunIn(dir.path(), c.program, c.args);
-    EXPECT_EQ(run.exitStatus, 0) << c.program;
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.program;
     EXPECT_EQ(run.err, c.err);
   }
   struct rusage usage {};
@@ -402,19 +445,22 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
     std::string list;
     std::string warning;
     Strings console;  // after the banner and the base directory
+    int exitStatus;   // 1 when the encoding cost the list an instrument
   } cases[] = {
       // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
-      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}},
-      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}},
+      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}, 1},
+      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}, 1},
       // The mark spoils the first line only.
       {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
-       {"NULL INSTRUMENT..."}},
-      {"nul\rnul\r", "has line ends of a lone CR, ", {}},
+       {"NULL INSTRUMENT..."}, 1},
+      {"\xEF\xBB\xBFmid a.mid\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
+       {"NULL INSTRUMENT..."}, 0},
+      {"nul\rnul\r", "has line ends of a lone CR, ", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.list));
     const ProgramRun run = RunList(c.list);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.err.rfind("instlist: snd\\list.txt: warning: " + c.warning, 0), 0u)
         << run.err;
     EXPECT_EQ(CountLines(run.err), 1u) << run.err;
@@ -422,7 +468,50 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
   }
   // A plain list with a CR inside a line gets none.
   const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
-  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("list.txt: warning"), std::string::npos) << run.err;
+}
+
+// A kind word mistyped is skipped as before, but reported: every later
+// instrument takes the number the skipped one was meant to have. Other kinds
+// pass in silence.
+TEST_F(InstlistTest, MistypedKindWordIsReported) {
+  const ProgramRun run = RunList("Nul\nmid theme.mid\nnul\tx\nnul\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (Nul): skipped, no kind word: it resembles nul, but "
+            "kind words are lower case and followed by one space\n"
+            "instlist: list line 3 (nul\\tx): skipped, no kind word: it resembles nul, "
+            "but kind words are lower case and followed by one space\n");
+  EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd", "NULL INSTRUMENT..."}));
+}
+
+// Lines whose names cannot be what the list meant start nothing: a name left
+// out, and a quoted name with a space on a wav line, which lends the rate its
+// second word. A sample line without a rate gets a warning only.
+TEST_F(InstlistTest, LinesThatLoseTheirNameStartNothing) {
+  InstallTools();
+  const ProgramRun run = RunList("vgi  pad.vgi\nwav \"Big Hit.wav\" 8000\npcm hat.pcm\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (vgi): nothing started: no file name after the kind "
+            "word\n"
+            "instlist: list line 2 (wav): nothing started: the rate was read from inside "
+            "the quoted name \"Big Hit.wav\", as fields after the name are counted at "
+            "every space; give the file a name without spaces\n"
+            "instlist: list line 3 (pcm): warning: no rate: the sample is marked with the "
+            "driver's default rate; write v1 as the fourth field when that is meant\n"
+            "instlist: list line 1: warning: the label \"\" is empty, which the assembler "
+            "refuses: a label is the file name without its last four characters, and must "
+            "be letters, digits, '_', '.' or '$', not a digit first\n");
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "pcm2qsm");
+  EXPECT_EQ(run.out,
+            std::string(kBanner) +
+                CrLf({"snd", R"(tool\vgi2qfm "snd\\" "snd\out\.qfm")",
+                      R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 )"
+                      R"(rate -v "Hit.wav\"")",
+                      R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")",
+                      R"(tool\pcm2qsm "snd\hat.pcm" "snd\out\hat.qsm" )"}));
 }
 
 // A converter that cannot be started is reported for its line; the line
@@ -441,6 +530,34 @@ TEST_F(InstlistTest, ConverterThatCannotStartIsReportedAndTheRunGoesOn) {
             CrLf({"; Quavi Pointer List for snd\\list.txt :) ", "    Quavi_ListEntry b ; 0",
                   "    Quavi_ListEntry 0 ; 1 Empty/unused", "    Quavi_ListEnd", "", "",
                   "b:", "   incbin \"snd\\out\\b.qfm\"", "   even"}));
+}
+
+// Without a tool directory every converter fails to start: the first
+// failure says once where it was looked for and how it is set up.
+TEST_F(InstlistTest, MissingToolDirectoryIsExplainedOnce) {
+  const ProgramRun run = RunList("tfi a.tfi\ntfi b.tfi\n");
+  EXPECT_EQ(run.exitStatus, 1);
+#ifdef _WIN32
+  // The current directory as the system gives it.
+  const std::string setUp = "no folder tool in ";
+  const std::string setUpEnd =
+      ", where the converters are looked for: copy the tool folder of the zip there, "
+      "with sox.exe added as README.txt says)\n";
+#else
+  const std::string setUp = "no directory tool in " + fs::canonical(dir.path()).string();
+  const std::string setUpEnd =
+      ", where the converters are looked for: link the installed one, "
+      "ln -s /usr/lib/quavi-asset-tools/tool tool)\n";
+#endif
+  const size_t firstEnd = run.err.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos) << run.err;
+  const std::string first = run.err.substr(0, firstEnd + 1);
+  EXPECT_EQ(first.rfind("instlist: list line 1 (tfi): cannot start tool\\tfi2qfm: ", 0), 0u)
+      << first;
+  EXPECT_NE(first.find(" (" + setUp), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.size() - std::min(first.size(), setUpEnd.size())), setUpEnd);
+  EXPECT_EQ(CountLines(run.err), 2u) << run.err;
+  EXPECT_EQ(run.err.find("(no ", firstEnd), std::string::npos) << run.err;
 }
 
 TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
@@ -470,7 +587,11 @@ TEST_F(InstlistTest, ConsoleLinesReportsAndConverterOutputKeepTheirOrder) {
             "tool\\vgi2qfm \"snd\\sub\\a.vgi\" \"snd\\out\\sub\\a.qfm\"\r\n" +
                 std::string("vgi2qfm: cannot write output") + converterLineEnd +
                 "instlist: list line 3 (vgi): tool\\vgi2qfm failed: exit status 4\n"
-                "NULL INSTRUMENT...\r\n");
+                "NULL INSTRUMENT...\r\n"
+                // A label with a backslash: warned of at the end.
+                "instlist: list line 3: warning: the label \"sub\\a\" is no symbol name, "
+                "which the assembler refuses: a label is the file name without its last four "
+                "characters, and must be letters, digits, '_', '.' or '$', not a digit first\n");
 }
 
 #ifndef _WIN32
@@ -505,10 +626,76 @@ TEST_F(InstlistTest, ConverterEndedBySignalIsReported) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): tool\\sox did not finish: "
                           "ended by signal ", 0), 0u) << run.err;
-  // pcm2qsm still ran, and found no tmp.raw: the fake makes its output anyway.
-  EXPECT_EQ(Calls().size(), 2u);
+  // pcm2qsm is not started on samples that sox did not make.
+  EXPECT_EQ(Calls().size(), 1u);
 }
 #endif
+
+// sox exits 0 with an empty tmp.raw when the disk is full: the line is
+// reported and pcm2qsm, whose command line is still printed, not started.
+TEST_F(InstlistTest, SoxThatLeavesNoSamplesIsReportedAndPcm2qsmNotStarted) {
+  InstallTools();
+  dir.Write("empty-sox", "");
+  dir.Write("snd/k.wav", std::string(100, 'w'));
+  const ProgramRun run = RunList("wav k.wav 8000\nnul\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "instlist: list line 1 (wav): tool\\sox left no samples: tmp.raw is "
+                     "empty while snd\\k.wav holds 100 bytes (is the disk full?)\n");
+  EXPECT_EQ(run.out, std::string(kBanner) +
+                         CrLf({"snd",
+                               "tool\\sox \"snd\\k.wav\" -G -e unsigned -b 8 tmp.raw "
+                               "channels 1 rate -v 8000",
+                               "tool\\pcm2qsm tmp.raw \"snd\\out\\k.qsm\" 8000",
+                               "NULL INSTRUMENT..."}));
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "sox");
+  EXPECT_FALSE(dir.Exists("snd/out/k.qsm"));
+}
+
+// sox dithers with a fresh random seed unless asked to repeat itself: it
+// gets SOX_OPTS=-R, unless the user set SOX_OPTS.
+TEST_F(InstlistTest, SoxIsAskedToRepeatItselfUnlessTheUserSaidOtherwise) {
+  InstallTools();
+  struct Case {
+    const char* userValue;  // nullptr: unset
+    std::string seen;
+  } cases[] = {{nullptr, "-R"}, {"-V1", "-V1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    fs::remove(dir.path() / "calls.log");
+#ifdef _WIN32
+    _putenv_s("SOX_OPTS", c.userValue != nullptr ? c.userValue : "");
+#else
+    if (c.userValue != nullptr) {
+      setenv("SOX_OPTS", c.userValue, 1);
+    } else {
+      unsetenv("SOX_OPTS");
+    }
+#endif
+    const ProgramRun run = RunList("wav k.wav 8000\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[0].soxOpts, c.seen);
+  }
+#ifdef _WIN32
+  _putenv_s("SOX_OPTS", "");
+#else
+  unsetenv("SOX_OPTS");
+#endif
+}
+
+// A wav line that cannot take the scratch lock starts nothing: another run
+// could swap its samples.
+TEST_F(InstlistTest, WavLineWithoutTheScratchLockStartsNothing) {
+  InstallTools();
+  fs::create_directory(dir.path() / "tmp.raw.lock");
+  const ProgramRun run = RunList("wav k.wav 8000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot lock tmp.raw.lock, "
+                          "nothing started: ", 0), 0u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_TRUE(Calls().empty());
+}
 
 TEST_F(InstlistTest, CopiedFileReplacesAnEarlierOne) {
   dir.Write("snd/p.qps", "new");
@@ -556,7 +743,9 @@ TEST_F(InstlistTest, ReportsShowControlBytesOfListValuesEscaped) {
                           0),
             0u)
       << run.err;
-  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // the failure, the label
+  EXPECT_NE(run.err.find("warning: the label \"abc\\rhidden\\x1B[2k\" is no symbol name"),
+            std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\r'), std::string::npos);
   EXPECT_EQ(run.out, std::string(kBanner) +
                          CrLf({"snd", "QSM File snd\\abc\rHIDDEN\x1B[2K.qsm"}));
@@ -875,14 +1064,17 @@ TEST_F(InstlistTest, RewriteInPlaceWithinOneClockTickCountsAsWritten) {
   const struct {
     std::string list;
     std::string made;
+    std::string err;
   } kRuns[] = {
-      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n"},
-      {"tfi a.tfi\n", "made by tfi2qfm\n"},
-      {"tfi a.tfi\n", "made by tfi2qfm\n"},
+      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n",
+       "instlist: list lines 1 and 2: warning: the label \"a\" is given more than once, "
+       "which the assembler refuses: these lines name files of one stem\n"},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
   };
   for (const auto& r : kRuns) {
     const ProgramRun run = RunList(r.list);
-    EXPECT_EQ(run.err, "") << r.list;
+    EXPECT_EQ(run.err, r.err) << r.list;
     EXPECT_EQ(run.exitStatus, 0) << r.list;
     EXPECT_EQ(dir.Read("snd/out/a.qfm"), r.made);
   }

@@ -43,9 +43,15 @@ TEST(WindowsDoubleByteCodePageTest, EveryValueReachesTheConverterAsOneArgument) 
             "tool\\pcm2qsm \"snd\\x" + kSo + "\" \"snd\\out\\x" + kSo + ".qsm\" 8000\r\n"
             "pcm2qsm: [snd\\x" + kSo + "] [snd\\out\\x" + kSo + ".qsm] [8000]\r\n"
             "tool\\pcm2qsm \"snd\\y" + kLead + "\" \"snd\\out\\y" + kLead + ".qsm\" 8000\r\n");
+  // The first line's label holds the byte of a backslash, which an assembler
+  // takes as one.
   EXPECT_EQ(run.err,
             "instlist: list line 2 (pcm): nothing started: the source path ends "
-            "inside a two-byte character\n");
+            "inside a two-byte character\n"
+            "instlist: list line 1: warning: the label \"x" + kSo + "\" is no symbol "
+            "name, which the assembler refuses: a label is the file name without its "
+            "last four characters, and must be letters, digits, '_', '.' or '$', not a "
+            "digit first\n");
 }
 
 }  // namespace
