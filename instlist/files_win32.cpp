@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "files.h"
+#include "path_parts.h"
 #include "system_error.h"
 
 namespace platform {
@@ -77,7 +78,7 @@ std::string ReadErrorText() { return common::RuntimeErrorText(GetLastError(), er
 
 std::string ProgramFile(const std::string& programName) {
   std::string program = programName;
-  const std::size_t nameStart = program.find_last_of("\\/:");
+  const std::size_t nameStart = program.find_last_of(common::kWindowsSeparators);
   const std::size_t dot = program.rfind('.');
   if (dot == std::string::npos ||
       (nameStart != std::string::npos && dot < nameStart)) {
