@@ -5,6 +5,7 @@
 
 #include "device_name.h"
 #include "kinds.h"
+#include "list_encoding.h"
 #include "output_check.h"
 #include "pointer_list.h"
 #include "program_start.h"
@@ -200,6 +201,15 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
              outputPath, start);
 }
 
+// For the report of a `path` from the list that was not found: when the
+// list is UTF-8 and Windows reads names in another code page, says so.
+std::string NotFoundHint(const LineJob& job, const std::string& path) {
+  if (job.io->Stamp(path).exists) return std::string();
+  const std::string hint =
+      list_encoding::Utf8ListHint(job.line, job.io->AnsiCodePage());
+  return hint.empty() ? hint : "; " + hint;
+}
+
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
 void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
@@ -208,7 +218,8 @@ void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
   if (CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
-    Report(job, "cannot copy " + sourcePath + " to " + target, why);
+    Report(job, "cannot copy " + sourcePath + " to " + target,
+           why + NotFoundHint(job, sourcePath));
   }
   job.io->Print(std::string(work.copyText) +
                 (work.copyShowsOutput ? InQuotes(target) : sourcePath));

@@ -127,6 +127,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   copyFails.copyFails = true;
   deleteFails.deleteFails = true;
   lockFails.lockFails = true;
+  // A UTF-8 list: its name is not found where Windows reads 1252 or UTF-8.
+  Script utf8Under1252 = copyFails, utf8UnderUtf8 = copyFails;
+  utf8Under1252.ansiCodePage = 1252;
+  utf8UnderUtf8.ansiCodePage = 65001;
+  const std::string zoe = "Zo\xC3\xAB";
 #ifdef _WIN32
   const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
                              common::DeviceNameReason("NUL")};
@@ -244,6 +249,19 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {"cannot copy snd\\Snare.qsm to snd\\out\\Snare.qsm: No such file or directory"},
        {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
        Include("snare", "Snare.qsm")},
+      {"qsm copy of a UTF-8 name under code page 1252", "qsm " + zoe + ".qsm",
+       utf8Under1252, {"QSM File snd\\" + zoe + ".qsm"}, {},
+       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+        ".qsm: No such file or directory; the list is saved as UTF-8 but Windows "
+        "reads names in code page 1252: save the list in Notepad as ANSI"},
+       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
+       Include("zo\xC3\xAB", zoe + ".qsm")},
+      {"qsm copy of a UTF-8 name under the UTF-8 code page", "qsm " + zoe + ".qsm",
+       utf8UnderUtf8, {"QSM File snd\\" + zoe + ".qsm"}, {},
+       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+        ".qsm: No such file or directory"},
+       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
+       Include("zo\xC3\xAB", zoe + ".qsm")},
       {"qsm source with a NUL byte", "qsm Sn" + nul + "are.qsm", {},
        {"QSM File snd\\Sn" + nul + "are.qsm"}, {},
        {"nothing copied: the source path holds a NUL byte"}, {}, {},

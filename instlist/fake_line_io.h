@@ -28,6 +28,7 @@ struct Script {
   bool copyFails = false;
   bool deleteFails = false;
   bool lockFails = false;
+  unsigned ansiCodePage = 0;  // 0: names are bytes, as on POSIX
 };
 
 class FakeLineIo : public LineIo {
@@ -123,6 +124,8 @@ class FakeLineIo : public LineIo {
   void Report(const std::string& what, const std::string& why) override {
     reports.push_back(what + ": " + why);
   }
+
+  unsigned AnsiCodePage() override { return script_.ansiCodePage; }
 
  private:
   // A new regular file at `path`, told apart from every earlier one.

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "files.h"
+#include "program_start.h"
 #include "run_state.h"
 
 void SystemLineIo::Print(const std::string& line) {
@@ -36,6 +37,8 @@ bool SystemLineIo::Lock(const std::string& path, std::string* why) {
 }
 
 void SystemLineIo::Unlock() { platform::UnlockScratch(&lock_); }
+
+unsigned SystemLineIo::AnsiCodePage() { return platform::AnsiCodePage(); }
 
 void SystemLineIo::Report(const std::string& what, const std::string& why) {
   PrintReport(what, why);

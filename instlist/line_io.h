@@ -35,6 +35,8 @@ class LineIo {
   virtual void Unlock() = 0;
   // Reports a failure of the line: "what: why" on standard error.
   virtual void Report(const std::string& what, const std::string& why) = 0;
+  // The code page in which the system reads names (platform::AnsiCodePage).
+  virtual unsigned AnsiCodePage() = 0;
 };
 
 // The real one: the console, the system's programs and files.
@@ -52,6 +54,7 @@ class SystemLineIo : public LineIo {
   bool Lock(const std::string& path, std::string* why) override;
   void Unlock() override;
   void Report(const std::string& what, const std::string& why) override;
+  unsigned AnsiCodePage() override;
 
  private:
   platform::ScratchLock lock_;
