@@ -48,6 +48,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
 
 if(WIN32)
+  # Every program carries the manifest that declares it long-path aware.
+  set(QUAVI_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/programs.manifest)
+  configure_file(packaging/programs.rc.in ${PROJECT_BINARY_DIR}/programs.rc @ONLY)
+  set_property(SOURCE ${PROJECT_BINARY_DIR}/programs.rc
+    TARGET_DIRECTORY ${QUAVI_PROGRAMS}
+    APPEND PROPERTY OBJECT_DEPENDS ${QUAVI_MANIFEST})
+  foreach(program ${QUAVI_PROGRAMS})
+    target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/programs.rc)
+  endforeach()
+
   # The zip: the installed files of the component windows_zip only, under
   # one top folder. The ordinary install (bin/*.exe) is left as it is.
   set(zip_docs ${PROJECT_BINARY_DIR}/windows_zip)

@@ -19,3 +19,16 @@ if(WIN32)
     LABEL windows
     PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
 endif()
+
+# The manifest in every program of the zip, read from the built .exe files.
+if(WIN32)
+  set(manifest_programs)
+  foreach(program ${QUAVI_PROGRAMS})
+    list(APPEND manifest_programs $<TARGET_FILE:${program}>)
+  endforeach()
+  list(JOIN manifest_programs "|" manifest_programs)
+  add_test(NAME windows.ProgramsDeclareLongPathAwareness
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${manifest_programs}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/manifest_test.cmake)
+  set_tests_properties(windows.ProgramsDeclareLongPathAwareness PROPERTIES LABELS windows)
+endif()
