@@ -9,6 +9,7 @@ if(WIN32)
     SOURCES windows_test.cpp
     PROGRAMS instlist windows_echo_converter
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
+                BATCH_DOCS="${PROJECT_SOURCE_DIR}/packaging/README.txt.in|${PROJECT_SOURCE_DIR}/README.md"
     LABEL windows)
 
   # Under Wine the locale picks the ANSI code page: ja_JP gives 932.
