@@ -71,9 +71,9 @@ grep -q 'sox-14\.4\.2-win32\.zip' "$top/README.txt" || fail "README.txt does not
 # batch files stop on every status but 0 ("if errorlevel 1" lets negative
 # ones through).
 if grep -n -e 'ln -s' -e '/usr/lib' -e '/usr/share' -e '\$TMPDIR' -e '/tmp\b' \
-     -e '/dev/std' -e 'symbolic link' -e 'FIFO' -e 'LC_ALL' -e 'LC_CTYPE' -e '\bLANG\b' \
+     -e '/dev/' -e '/proc/' -e 'symbolic link' -e 'FIFO' -e 'LC_ALL' -e 'LC_CTYPE' -e '\bLANG\b' \
      -e '|| exit' -e "instlist '" -e 'if errorlevel [0-9] exit' \
-     "$top"/docs/*.txt "$top"/docs/windows.md "$top/README.txt"; then
+     "$top"/docs/*.txt "$top"/docs/*.md "$top/README.txt"; then
   fail "the zip's docs speak of Linux or stop a batch file only on positive statuses"
 fi
 # windows.md is the user's, not the developer's build notes.
