@@ -36,6 +36,15 @@ void Report(const LineJob& job, const std::string& what,
                  why);
 }
 
+// For the report of a `path` from the list that was not found: when the
+// list is UTF-8 and Windows reads names in another code page, says so.
+std::string NotFoundHint(const LineJob& job, const std::string& path) {
+  if (job.io->Stamp(path).exists) return std::string();
+  const std::string hint =
+      list_encoding::Utf8ListHint(job.line, job.io->AnsiCodePage());
+  return hint.empty() ? hint : "; " + hint;
+}
+
 std::string InDir(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
 }
@@ -91,10 +100,11 @@ std::string FillSlots(const LineJob& job, const std::string& producedName) {
 // Prints `commandLine`; when `start`, starts it and waits for it, and
 // reports a `program` that does not start, fails, or leaves no file at
 // `mustLeave`: none there, or the one that was there before, unwritten
-// (see output_check.h).
+// (see output_check.h). A program that fails while the list's `source` is
+// missing gets NotFoundHint's words in its report.
 void RunCommand(const LineJob& job, std::string_view programName,
                 const std::string& commandLine, const std::string& mustLeave,
-                bool start) {
+                bool start, const std::string& source = std::string()) {
   LineIo& io = *job.io;
   io.Print(commandLine);
   if (!start) return;
@@ -112,7 +122,8 @@ void RunCommand(const LineJob& job, std::string_view programName,
     Report(job, program + " did not finish", result.why);
   } else if (result.exitCode != 0) {
     Report(job, program + " failed",
-           "exit status " + std::to_string(result.exitCode));
+           "exit status " + std::to_string(result.exitCode) +
+               (source.empty() ? std::string() : NotFoundHint(job, source)));
   } else if (!after.exists) {
     Report(job, program + " left no output", mustLeave + " is missing");
   } else if (!verdict.written) {
@@ -146,7 +157,7 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
                               {"output path", outputPath}});
   RunCommand(job, program,
              FmCommandLine(program, sourcePath, outputPath, CodePage()),
-             outputPath, start);
+             outputPath, start, sourcePath);
 }
 
 void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
@@ -175,7 +186,7 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
     start = false;
   }
   RunCommand(job, sox, SoxCommandLine(sox, sourcePath, rate, CodePage()),
-             kScratchFile, start);
+             kScratchFile, start, sourcePath);
   RunCommand(job, pcm2qsm,
              PcmCommandLine(pcm2qsm, kScratchFile, outputPath, rate, variant,
                             CodePage()),
@@ -198,16 +209,7 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
   RunCommand(job, program,
              PcmCommandLine(program, command_line::Quoted(sourcePath, CodePage()),
                             outputPath, rate, variant, CodePage()),
-             outputPath, start);
-}
-
-// For the report of a `path` from the list that was not found: when the
-// list is UTF-8 and Windows reads names in another code page, says so.
-std::string NotFoundHint(const LineJob& job, const std::string& path) {
-  if (job.io->Stamp(path).exists) return std::string();
-  const std::string hint =
-      list_encoding::Utf8ListHint(job.line, job.io->AnsiCodePage());
-  return hint.empty() ? hint : "; " + hint;
+             outputPath, start, sourcePath);
 }
 
 // qsm, qps and qfm files already have the driver's format: copied unchanged.

@@ -132,6 +132,19 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   utf8Under1252.ansiCodePage = 1252;
   utf8UnderUtf8.ansiCodePage = 65001;
   const std::string zoe = "Zo\xC3\xAB";
+  Script vgiFailsUnder1252 = With("tool\\vgi2qfm", Outcome::kFails);
+  vgiFailsUnder1252.ansiCodePage = 1252;
+  Script soxFailsUnder1252 = With("tool\\sox", Outcome::kFails);
+  soxFailsUnder1252.ansiCodePage = 1252;
+  const std::string utf8Hint =
+      "; the list is saved as UTF-8 but Windows reads names in code page 1252: "
+      "save the list in Notepad as ANSI";
+  const Strings wavZoe = {
+      "tool\\sox \"snd\\" + zoe +
+          ".wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000",
+      "tool\\pcm2qsm tmp.raw \"snd\\out\\" + zoe + ".qsm\" 8000"};
+  const std::string vgiZoe = "tool\\vgi2qfm \"snd\\" + zoe + ".vgi\" \"snd\\out\\" + zoe +
+                             ".qfm\"";
 #ifdef _WIN32
   const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
                              common::DeviceNameReason("NUL")};
@@ -152,6 +165,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {}, {}, Entry("piano"), piano},
       {"vgi fails", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kFails),
        {vgi}, {vgi}, {"tool\\vgi2qfm failed: exit status 3"}, {}, {}, Entry("piano"), piano},
+      // A converter that fails on a UTF-8 name the system does not find.
+      {"vgi fails on a UTF-8 name under code page 1252", "vgi " + zoe + ".vgi",
+       vgiFailsUnder1252, {vgiZoe}, {vgiZoe},
+       {"tool\\vgi2qfm failed: exit status 3" + utf8Hint}, {}, {},
+       Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qfm")},
       {"vgi leaves nothing", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNoOutput),
        {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm is missing"},
        {}, {}, Entry("piano"), piano},
@@ -211,6 +229,9 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        tmpRaw, Entry("kick"), kick},
       {"wav, sox fails", "wav Kick.wav 8000", With("tool\\sox", Outcome::kFails),
        wavRun, wavRun, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
+      {"wav, sox fails on a UTF-8 name under code page 1252", "wav " + zoe + ".wav 8000",
+       soxFailsUnder1252, wavZoe, wavZoe, {"tool\\sox failed: exit status 3" + utf8Hint}, {},
+       tmpRaw, Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qsm")},
       {"wav, sox leaves no tmp.raw", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNoOutput),
        wavRun, wavRun, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
        Entry("kick"), kick},
