@@ -47,14 +47,50 @@ set(CPACK_STRIP_FILES ON)
 # Every staged file gets the time of SOURCE_DATE_EPOCH before it is packed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
 
+# The zip's copy of a document, with CR LF line ends: what stands between
+# the lines <!-- posix --> and <!-- /posix --> is left out, and the text of
+# a comment from <!-- windows to windows --> (hidden elsewhere) is put in.
+function(quavi_zip_doc source output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+  set(open "<!-- posix -->\n")
+  set(close "<!-- /posix -->\n")
+  string(LENGTH "${close}" close_length)
+  string(FIND "${text}" "${open}" start)
+  while(NOT start EQUAL -1)
+    string(FIND "${text}" "${close}" end)
+    if(end LESS start)
+      message(FATAL_ERROR "${source}: <!-- posix --> without its end")
+    endif()
+    math(EXPR rest "${end} + ${close_length}")
+    string(SUBSTRING "${text}" 0 ${start} before)
+    string(SUBSTRING "${text}" ${rest} -1 after)
+    set(text "${before}${after}")
+    string(FIND "${text}" "${open}" start)
+  endwhile()
+  string(REPLACE "<!-- windows\n" "" text "${text}")
+  string(REPLACE "windows -->\n" "" text "${text}")
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
+endfunction()
+
 if(WIN32)
+  # Every program carries the manifest that declares it long-path aware.
+  set(QUAVI_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/programs.manifest)
+  configure_file(packaging/programs.rc.in ${PROJECT_BINARY_DIR}/programs.rc @ONLY)
+  set_property(SOURCE ${PROJECT_BINARY_DIR}/programs.rc
+    TARGET_DIRECTORY ${QUAVI_PROGRAMS}
+    APPEND PROPERTY OBJECT_DEPENDS ${QUAVI_MANIFEST})
+  foreach(program ${QUAVI_PROGRAMS})
+    target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/programs.rc)
+  endforeach()
+
   # The zip: the installed files of the component windows_zip only, under
   # one top folder. The ordinary install (bin/*.exe) is left as it is.
   set(zip_docs ${PROJECT_BINARY_DIR}/windows_zip)
   configure_file(packaging/README.txt.in ${zip_docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
   foreach(doc formats.md celltranspose.md windows.md)
-    configure_file(docs/${doc} ${zip_docs}/docs/${doc} @ONLY NEWLINE_STYLE CRLF)
+    quavi_zip_doc(docs/${doc} ${zip_docs}/docs/${doc})
   endforeach()
 
   # The manual pages as plain text, when groff is there to render them

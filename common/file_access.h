@@ -21,6 +21,7 @@ HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
 BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags);
 BOOL DeleteFileAnyLength(const char* path);
 DWORD FileAttributesAnyLength(const char* path);
+BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes);
 
 // The form of `path` that the wide functions take for it: the extended form
 // of a long one, a short one converted as it is. False (with the last error

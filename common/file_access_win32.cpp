@@ -120,6 +120,12 @@ DWORD FileAttributesAnyLength(const char* path) {
   return GetFileAttributesA(path);
 }
 
+BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes) {
+  std::wstring wide;
+  if (LongForm(path, &wide)) return SetFileAttributesW(wide.c_str(), attributes);
+  return SetFileAttributesA(path, attributes);
+}
+
 std::string FailureText(const char* path, DWORD code) {
   const DWORD attributes = FileAttributesAnyLength(path);
   if (attributes != INVALID_FILE_ATTRIBUTES &&

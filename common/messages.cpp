@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "console_text.h"
 #include "standard_stream.h"
 
 namespace common {
@@ -11,8 +12,15 @@ namespace common {
 namespace {
 
 // Error lines end in a plain LF on every platform, as build scripts and
-// their logs see them elsewhere.
-void UseBinaryStderr() { UseBinaryMode(stderr); }
+// their logs see them elsewhere. A Windows console window shows the
+// characters of the line's bytes (console_text.h).
+void WriteErrorLine(const std::string& line) {
+  std::string why;
+  if (IsConsoleWindow(stderr) && WriteConsoleWindow(stderr, line, &why)) return;
+  UseBinaryMode(stderr);
+  std::cerr << line;
+  std::cerr.flush();
+}
 
 }  // namespace
 
@@ -62,10 +70,8 @@ std::string Shortened(const std::string& text) {
 
 void ReportError(const char* program, const std::string& whatFailed,
                  const std::string& why) {
-  UseBinaryStderr();
-  std::cerr << program << ": " << Printable(Shortened(whatFailed)) << ": "
-            << Printable(Shortened(why)) << '\n';
-  std::cerr.flush();
+  WriteErrorLine(std::string(program) + ": " + Printable(Shortened(whatFailed)) +
+                 ": " + Printable(Shortened(why)) + "\n");
 }
 
 void ReportFailure(const char* program, const Failure& failure) {
@@ -73,9 +79,7 @@ void ReportFailure(const char* program, const Failure& failure) {
 }
 
 void ReportUsage(const char* usage) {
-  UseBinaryStderr();
-  std::cerr << "usage: " << usage << '\n';
-  std::cerr.flush();
+  WriteErrorLine(std::string("usage: ") + usage + "\n");
 }
 
 std::string SystemErrorText() {

@@ -10,9 +10,12 @@
 // for about a second before the failure says the file is in use.
 #include <windows.h>
 
+#include <functional>
+
 #include "file_access.h"
 #include "output_file.h"
 #include "path_parts.h"
+#include "read_only_target.h"
 #include "system_error.h"
 #include "temp_files.h"
 #include "write_all.h"
@@ -131,15 +134,47 @@ bool OutputFile::CloseHandle(OutputError* error) {
   return ::CloseHandle(h) != 0 || Fail(error, "cannot write");
 }
 
+// A target with the read-only attribute refuses the rename; it is replaced
+// as on Linux and the new file is read-only too (read_only_target.h). When
+// the second rename fails as well, the target gets its attribute back.
+static bool ReplaceReadOnlyTarget(const char* target, DWORD renameError,
+                                  const std::function<bool()>& move) {
+  const DWORD attributes = FileAttributesAnyLength(target);
+  const ReadOnlyReplace decision = DecideReadOnlyReplace(renameError, attributes);
+  if (!decision.clearAndRetry ||
+      !SetFileAttributesAnyLength(target, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(renameError);
+    return false;
+  }
+  if (!move()) {
+    const DWORD code = GetLastError();
+    SetFileAttributesAnyLength(target, attributes);
+    SetLastError(code);
+    return false;
+  }
+  if (decision.readOnlyAfter) {
+    const DWORD now = FileAttributesAnyLength(target);
+    if (now != INVALID_FILE_ATTRIBUTES) {
+      SetFileAttributesAnyLength(target, now | FILE_ATTRIBUTE_READONLY);
+    }
+  }
+  return true;
+}
+
 bool OutputFile::MoveIntoPlace(OutputError* error) {
   std::string reason;
-  const bool moved = RetryWhileInUse(
-      target_.c_str(),
-      [&] {
-        return MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING) != 0;
-      },
-      &reason);
+  DWORD renameError = 0;
+  const std::function<bool()> move = [&] {
+    if (MoveFileAnyLength(tempPath_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING) != 0) {
+      return true;
+    }
+    renameError = GetLastError();
+    return false;
+  };
+  const bool moved =
+      RetryWhileInUse(target_.c_str(), move, &reason) ||
+      ReplaceReadOnlyTarget(target_.c_str(), renameError, move);
   if (!moved) {
     *error = {"cannot replace", reason};
     return false;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "console_text.h"
 #include "write_buffer.h"
 
 namespace platform {
@@ -36,6 +37,18 @@ void NoteConsoleError() {
 // A console that cannot be written to (a closed pipe, a full disk) loses the
 // text; the run goes on, and the end of the run reports it.
 void WriteConsoleLine(const std::string& line) {
+  // A Windows console window gets the characters of the line's bytes
+  // (console_text.h), at once.
+  static const bool window = common::IsConsoleWindow(stdout);
+  if (window) {
+    FlushConsole();
+    std::string why;
+    if (!common::WriteConsoleWindow(stdout, line + "\r\n", &why) &&
+        consoleError.empty()) {
+      consoleError = why;
+    }
+    return;
+  }
   if (!console.Write(stdout, line) || !console.Write(stdout, "\r\n")) {
     NoteConsoleError();
   }

@@ -6,6 +6,7 @@
 
 #include "device_name.h"
 #include "kinds.h"
+#include "list_encoding.h"
 #include "output_check.h"
 #include "pointer_list.h"
 #include "program_start.h"
@@ -45,6 +46,15 @@ void Report(const LineJob& job, const std::string& what,
 // The fourth field decides whether the rate goes to the sample converter:
 // only an exact "v1" leaves it out.
 bool RatePassed(const std::string& variant) { return variant != "v1"; }
+
+// For the report of a `path` from the list that was not found: when the
+// list is UTF-8 and Windows reads names in another code page, says so.
+std::string NotFoundHint(const LineJob& job, const std::string& path) {
+  if (job.io->Stamp(path).exists) return std::string();
+  const std::string hint =
+      list_encoding::Utf8ListHint(job.line, job.io->AnsiCodePage());
+  return hint.empty() ? hint : "; " + hint;
+}
 
 std::string InDir(const std::string& dir, const std::string& name) {
   return dir + "\\" + name;
@@ -183,10 +193,12 @@ std::string HowToolsAreSetUp(const LineJob& job, const std::string& program) {
 // Prints `commandLine`; when `start`, starts it and waits for it, and
 // reports a `program` that does not start, fails, or leaves no file at
 // `mustLeave`: none there, or the one that was there before, unwritten
-// (see output_check.h). True when the program ran and left its file.
+// (see output_check.h). A program that fails while the list's `source` is
+// missing gets NotFoundHint's words in its report. True when the program
+// ran and left its file.
 bool RunCommand(const LineJob& job, std::string_view programName,
                 const std::string& commandLine, const std::string& mustLeave,
-                bool start) {
+                bool start, const std::string& source = std::string()) {
   LineIo& io = *job.io;
   io.Print(commandLine);
   if (!start) return false;
@@ -206,7 +218,8 @@ bool RunCommand(const LineJob& job, std::string_view programName,
     Report(job, program + " did not finish", result.why);
   } else if (result.exitCode != 0) {
     Report(job, program + " failed",
-           "exit status " + std::to_string(result.exitCode));
+           "exit status " + std::to_string(result.exitCode) +
+               (source.empty() ? std::string() : NotFoundHint(job, source)));
   } else if (!after.exists) {
     Report(job, program + " left no output", mustLeave + " is missing");
   } else if (!verdict.written) {
@@ -240,7 +253,7 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
                               {"output path", outputPath}});
   RunCommand(job, program,
              FmCommandLine(program, sourcePath, outputPath, CodePage()),
-             outputPath, start);
+             outputPath, start, sourcePath);
 }
 
 // sox exits 0 with an empty tmp.raw when it cannot write it (a full disk).
@@ -293,7 +306,7 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   // all the same.
   const bool samples =
       RunCommand(job, sox, SoxCommandLine(sox, sourcePath, rate, CodePage()),
-                 kScratchFile, start) &&
+                 kScratchFile, start, sourcePath) &&
       LeftSamples(job, sox, sourcePath);
   RunCommand(job, pcm2qsm,
              PcmCommandLine(pcm2qsm, kScratchFile, outputPath, rate, variant,
@@ -319,7 +332,7 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
   RunCommand(job, program,
              PcmCommandLine(program, command_line::Quoted(sourcePath, CodePage()),
                             outputPath, rate, variant, CodePage()),
-             outputPath, start);
+             outputPath, start, sourcePath);
 }
 
 // qsm, qps and qfm files already have the driver's format: copied unchanged.
@@ -331,7 +344,8 @@ void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
       CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
-    Report(job, "cannot copy " + sourcePath + " to " + target, why);
+    Report(job, "cannot copy " + sourcePath + " to " + target,
+           why + NotFoundHint(job, sourcePath));
   }
   job.io->Print(std::string(work.copyText) +
                 (work.copyShowsOutput ? InQuotes(target) : sourcePath));

@@ -152,6 +152,24 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
 #endif
   Script noToolDirectory = With("tool\\vgi2qfm", Outcome::kNotStarted);
   noToolDirectory.noToolDirectory = true;
+  // A UTF-8 list: its name is not found where Windows reads 1252 or UTF-8.
+  Script utf8Under1252 = copyFails, utf8UnderUtf8 = copyFails;
+  utf8Under1252.ansiCodePage = 1252;
+  utf8UnderUtf8.ansiCodePage = 65001;
+  const std::string zoe = "Zo\xC3\xAB";
+  Script vgiFailsUnder1252 = With("tool\\vgi2qfm", Outcome::kFails);
+  vgiFailsUnder1252.ansiCodePage = 1252;
+  Script soxFailsUnder1252 = With("tool\\sox", Outcome::kFails);
+  soxFailsUnder1252.ansiCodePage = 1252;
+  const std::string utf8Hint =
+      "; the list is saved as UTF-8 but Windows reads names in code page 1252: "
+      "save the list in Notepad as ANSI";
+  const Strings wavZoe = {
+      "tool\\sox \"snd\\" + zoe +
+          ".wav\" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000",
+      "tool\\pcm2qsm tmp.raw \"snd\\out\\" + zoe + ".qsm\" 8000"};
+  const std::string vgiZoe = "tool\\vgi2qfm \"snd\\" + zoe + ".vgi\" \"snd\\out\\" + zoe +
+                             ".qfm\"";
 #ifdef _WIN32
   const Strings nulDevice = {"nothing copied: the source path snd\\nul.qsm " +
                              common::DeviceNameReason("NUL")};
@@ -177,6 +195,11 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {}, {}, Entry("piano"), piano},
       {"vgi fails", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kFails),
        {vgi}, {vgi}, {"tool\\vgi2qfm failed: exit status 3"}, {}, {}, Entry("piano"), piano},
+      // A converter that fails on a UTF-8 name the system does not find.
+      {"vgi fails on a UTF-8 name under code page 1252", "vgi " + zoe + ".vgi",
+       vgiFailsUnder1252, {vgiZoe}, {vgiZoe},
+       {"tool\\vgi2qfm failed: exit status 3" + utf8Hint}, {}, {},
+       Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qfm")},
       {"vgi leaves nothing", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNoOutput),
        {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm is missing"},
        {}, {}, Entry("piano"), piano},
@@ -242,6 +265,9 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        tmpRaw, Entry("kick"), kick},
       {"wav, sox fails", "wav Kick.wav 8000", With("tool\\sox", Outcome::kFails),
        wavRun, {sox}, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
+      {"wav, sox fails on a UTF-8 name under code page 1252", "wav " + zoe + ".wav 8000",
+       soxFailsUnder1252, wavZoe, {wavZoe[0]}, {"tool\\sox failed: exit status 3" + utf8Hint}, {},
+       tmpRaw, Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qsm")},
       {"wav, sox leaves no tmp.raw", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNoOutput),
        wavRun, {sox}, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
        Entry("kick"), kick},
@@ -289,6 +315,19 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {"cannot copy snd\\Snare.qsm to snd\\out\\Snare.qsm: No such file or directory"},
        {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
        Include("snare", "Snare.qsm")},
+      {"qsm copy of a UTF-8 name under code page 1252", "qsm " + zoe + ".qsm",
+       utf8Under1252, {"QSM File snd\\" + zoe + ".qsm"}, {},
+       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+        ".qsm: No such file or directory; the list is saved as UTF-8 but Windows "
+        "reads names in code page 1252: save the list in Notepad as ANSI"},
+       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
+       Include("zo\xC3\xAB", zoe + ".qsm")},
+      {"qsm copy of a UTF-8 name under the UTF-8 code page", "qsm " + zoe + ".qsm",
+       utf8UnderUtf8, {"QSM File snd\\" + zoe + ".qsm"}, {},
+       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+        ".qsm: No such file or directory"},
+       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
+       Include("zo\xC3\xAB", zoe + ".qsm")},
       {"qsm source with a NUL byte", "qsm Sn" + nul + "are.qsm", {},
        {"QSM File snd\\Sn" + nul + "are.qsm"}, {},
        {"nothing copied: the source path holds a NUL byte"}, {}, {},

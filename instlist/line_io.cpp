@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "files.h"
+#include "program_start.h"
 #include "run_state.h"
 
 void SystemLineIo::Print(const std::string& line) {
@@ -45,6 +46,7 @@ std::string SystemLineIo::CurrentDirectory() {
   const std::filesystem::path path = std::filesystem::current_path(error);
   return error ? std::string(".") : path.string();
 }
+unsigned SystemLineIo::AnsiCodePage() { return platform::AnsiCodePage(); }
 
 void SystemLineIo::Report(const std::string& what, const std::string& why) {
   PrintReport(what, why);

@@ -40,6 +40,8 @@ class LineIo {
   // Warns of the line: "what: warning: warning" on standard error; the exit
   // status stays as it is.
   virtual void Warn(const std::string& what, const std::string& warning) = 0;
+  // The code page in which the system reads names (platform::AnsiCodePage).
+  virtual unsigned AnsiCodePage() = 0;
 };
 
 // The real one: the console, the system's programs and files.
@@ -59,6 +61,7 @@ class SystemLineIo : public LineIo {
   std::string CurrentDirectory() override;
   void Report(const std::string& what, const std::string& why) override;
   void Warn(const std::string& what, const std::string& warning) override;
+  unsigned AnsiCodePage() override;
 
  private:
   platform::ScratchLock lock_;

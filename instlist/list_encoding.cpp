@@ -2,6 +2,7 @@
 
 #include "kinds.h"
 #include "list_fields.h"
+#include <cstddef>
 
 namespace list_encoding {
 
@@ -50,6 +51,57 @@ std::string EncodingWarning(std::string_view firstLine, bool endedAtLf) {
            "with LF or CR LF line ends";
   }
   return std::string();
+}
+
+namespace {
+
+// True when `text` holds a byte beyond ASCII and is valid UTF-8 throughout:
+// shortest forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    }
+    beyondAscii = true;
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      const unsigned min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xBF;
+      if (next < min || next > max) return false;
+    }
+    i += length;
+  }
+  return beyondAscii;
+}
+
+}  // namespace
+
+std::string Utf8ListHint(std::string_view line, unsigned ansiCodePage) {
+  if (ansiCodePage == 0 || ansiCodePage == kUtf8CodePage ||
+      !IsUtf8BeyondAscii(line)) {
+    return std::string();
+  }
+  return "the list is saved as UTF-8 but Windows reads names in code page " +
+         std::to_string(ansiCodePage) +
+         ": save the list in Notepad as ANSI";
 }
 
 }  // namespace list_encoding

@@ -28,4 +28,14 @@ std::string EncodingWarning(std::string_view firstLine, bool endedAtLf);
 // one, see kinds::ResembledKind.)
 bool CostsAnInstrument(std::string_view firstLine, bool endedAtLf);
 
+// The code page that stands for UTF-8 on Windows.
+constexpr unsigned kUtf8CodePage = 65001;
+
+// Why a name of the list line `line` may not have been found, for the end of
+// the report: the line holds characters beyond ASCII and is valid UTF-8, but
+// Windows reads names in the ANSI code page `ansiCodePage`, which is not
+// UTF-8, so every such character names another file. Empty otherwise, and
+// for `ansiCodePage` 0 (no code page: POSIX names are bytes).
+std::string Utf8ListHint(std::string_view line, unsigned ansiCodePage);
+
 }  // namespace list_encoding

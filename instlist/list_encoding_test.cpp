@@ -63,5 +63,44 @@ TEST(ListEncodingTest, CostsAnInstrumentWhenALineWouldHaveCounted) {
   }
 }
 
+// A name saved as UTF-8 that Windows reads in another code page: the
+// hint is there only for valid UTF-8 beyond ASCII under a code page that is
+// not UTF-8.
+TEST(ListEncodingTest, HintsAtAUtf8ListOnlyUnderAnotherCodePage) {
+  const std::string hint1252 =
+      "the list is saved as UTF-8 but Windows reads names in code page 1252: "
+      "save the list in Notepad as ANSI";
+  struct Case {
+    std::string line;
+    unsigned codePage;
+    std::string hint;
+  } cases[] = {
+      {"qsm Zo\xC3\xAB.qsm", 1252, hint1252},                // Zoë in UTF-8
+      {"wav \xD0\x97\xD0\xBE\xD1\x8F.wav 8000", 1251,       // Зоя
+       "the list is saved as UTF-8 but Windows reads names in code page 1251: "
+       "save the list in Notepad as ANSI"},
+      {"vgi \xE3\x82\xBD.vgi", 932,                          // ソ
+       "the list is saved as UTF-8 but Windows reads names in code page 932: "
+       "save the list in Notepad as ANSI"},
+      {"qsm \xF0\x9F\x8E\xB5.qsm", 1252, hint1252},          // four bytes
+      // Windows reads UTF-8 names as they are; POSIX names are bytes.
+      {"qsm Zo\xC3\xAB.qsm", 65001, ""},
+      {"qsm Zo\xC3\xAB.qsm", 0, ""},
+      // ASCII only: nothing the code page changes.
+      {"qsm Snare.qsm", 1252, ""},
+      // The code page's own bytes: Zoë in 1252, Зоя in 1251, ソ in 932.
+      {"qsm Zo\xEB.qsm", 1252, ""},
+      {"wav \xC7\xEE\xFF.wav 8000", 1251, ""},
+      {"vgi \x83\x5C.vgi", 932, ""},
+      // Not valid UTF-8: a cut sequence, an overlong form, a surrogate.
+      {"qsm Zo\xC3", 1252, ""},
+      {"qsm \xC0\xAF.qsm", 1252, ""},
+      {"qsm \xED\xA0\x80.qsm", 1252, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ListHint(c.line, c.codePage), c.hint) << c.line << " " << c.codePage;
+  }
+}
+
 }  // namespace
 }  // namespace list_encoding

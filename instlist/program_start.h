@@ -12,6 +12,10 @@ namespace platform {
 // where command lines are bytes.
 command_line::LeadBytes CodePageLeadBytes();
 
+// The ANSI code page in which the system reads names (GetACP) on Windows;
+// 0 on POSIX, where names are bytes.
+unsigned AnsiCodePage();
+
 // The outcome of starting a program and waiting for it.
 struct RunResult {
   bool started = false;    // false: the program could not be started

@@ -25,6 +25,8 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 command_line::LeadBytes CodePageLeadBytes() { return {}; }
 
+unsigned AnsiCodePage() { return 0; }
+
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
   std::vector<std::string> args = command_line::Split(commandLine);

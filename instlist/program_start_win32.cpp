@@ -49,6 +49,8 @@ command_line::LeadBytes CodePageLeadBytes() {
   return leadBytes;
 }
 
+unsigned AnsiCodePage() { return GetACP(); }
+
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
   // CreateProcessA may write into the command line buffer.

@@ -66,10 +66,24 @@ crlf_lines=$(grep -c $'\r$' "$top/README.txt" || true)
   fail "README.txt has lines that do not end in CR LF"
 grep -q 'tool\\sox\.exe' "$top/README.txt" || fail "README.txt does not say where sox.exe goes"
 grep -q 'sox-14\.4\.2-win32\.zip' "$top/README.txt" || fail "README.txt does not say which sox release to get"
-# The manual pages speak to a Windows user: no Linux set-up in them.
-if grep -n -e 'ln -s' -e '/usr/lib' "$top"/docs/*.txt; then
-  fail "the zip's manual pages speak of Linux set-up"
+# The docs speak to a Windows user: no Linux set-up, paths, files or shell
+# forms in them (a single-quoted name keeps its quote marks in cmd), and the
+# batch files stop on every status but 0 ("if errorlevel 1" lets negative
+# ones through).
+if grep -n -e 'ln -s' -e '/usr/lib' -e '/usr/share' -e '\$TMPDIR' -e '/tmp\b' \
+     -e '/dev/' -e '/proc/' -e 'symbolic link' -e 'FIFO' -e 'LC_ALL' -e 'LC_CTYPE' -e '\bLANG\b' \
+     -e '|| exit' -e "instlist '" -e 'if errorlevel [0-9] exit' \
+     "$top"/docs/*.txt "$top"/docs/*.md "$top/README.txt"; then
+  fail "the zip's docs speak of Linux or stop a batch file only on positive statuses"
 fi
+# windows.md is the user's, not the developer's build notes.
+if grep -n -i -e 'apt-get' -e 'debian' -e 'wine' -e 'import only' "$top/docs/windows.md"; then
+  fail "the zip's windows.md holds the developer's build notes"
+fi
+for said in 'if %errorlevel% neq 0 exit /b %errorlevel%' 'tmp\.raw\.lock' '--grid-colour' \
+            '%~dp0snd\\"' 'code page' '260 characters'; do
+  grep -q -e "$said" "$top/README.txt" || fail "README.txt does not say $said"
+done
 
 # The Linux run: the native programs and the system's sox.
 linux=$work/linux

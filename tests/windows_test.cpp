@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -364,6 +365,119 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
                                     "started-pcm2qsm", "tool/", "tool/pcm2qsm.exe",
                                     "tool/sox.exe", "tool/tfi2qfm.exe",
                                     "tool/vgi2qfm.exe"}));
+}
+
+// The checks that the docs' batch files make after instlist and instdeps:
+// every distinct "if" line that follows a line starting one of them.
+Strings DocsBatchChecks() {
+  Strings checks;
+  std::string docs = BATCH_DOCS;
+  for (std::size_t start = 0; start <= docs.size();) {
+    std::size_t end = docs.find('|', start);
+    if (end == std::string::npos) end = docs.size();
+    std::ifstream doc(BuildPath(docs.substr(start, end - start)));
+    EXPECT_TRUE(doc) << docs.substr(start, end - start);
+    std::string line, before;
+    while (std::getline(doc, line)) {
+      const std::size_t text = line.find_first_not_of(' ');
+      line = text == std::string::npos ? "" : line.substr(text);
+      const bool starts = before.rfind("instlist.exe song", 0) == 0 ||
+                          before.rfind("instdeps.exe song", 0) == 0;
+      if (starts && line.rfind("if ", 0) == 0 &&
+          std::find(checks.begin(), checks.end(), line) == checks.end()) {
+        checks.push_back(line);
+      }
+      before = line;
+    }
+    start = end + 1;
+  }
+  return checks;
+}
+
+// A batch file in the docs' form stops on every status but 0: an
+// interrupted run (0xC000013A, negative as an errorlevel), a crash (an
+// access violation) and a failure. The instlist it starts is the echoing
+// stand-in, which exits with the status chosen for it.
+TEST_F(WindowsInstlistTest, DocsBatchFileStopsOnAnInterruptedOrCrashedRun) {
+  const Strings checks = DocsBatchChecks();
+  ASSERT_FALSE(checks.empty());
+  fs::copy_file(BuildPath(ECHO_CONVERTER_EXE), dir.path() / "instlist.exe");
+  char system[MAX_PATH];
+  ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+  const std::string cmd = std::string(system) + "\\cmd.exe";
+  const std::pair<const char*, bool> statuses[] = {
+      {"C000013A", true}, {"C0000005", true}, {"1", true}, {"0", false}};
+  for (const std::string& check : checks) {
+    dir.Write("build.bat", "@echo off\r\ninstlist.exe song\\instruments.txt out song\r\n" +
+                               check + "\r\necho built> built.txt\r\n");
+    for (const auto& [status, stops] : statuses) {
+      SCOPED_TRACE(check + " after status " + status);
+      dir.Write("status-instlist", status);
+      fs::remove(dir.path() / "built.txt");
+      const ProgramRun run = testing_support::RunIn(dir.path(), cmd, {"/c", "build.bat"});
+      EXPECT_EQ(dir.Exists("built.txt"), !stops) << run.out << run.err;
+      EXPECT_EQ(run.exitStatus != 0, stops) << run.exitStatus;
+    }
+  }
+}
+
+// In a console window a name beyond ASCII shows as the user's character,
+// on standard output and standard error alike, read back from the screen
+// of the console instlist writes to. (The console shows bytes in the OEM
+// code page, where 0xEB of code page 1252's "ë" is another character.)
+// Where the console has no screen to read (Wine without a display), the
+// conversion is tested by itself (common/console_text_test.cpp).
+TEST_F(WindowsInstlistTest, ConsoleWindowShowsNamesInTheUsersCharacters) {
+  if (GetACP() != 1252) GTEST_SKIP() << "needs the ANSI code page 1252";
+  dir.Write("snd/list.txt", "qsm Zo\xEB.qsm\r\n");
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) {
+    // Wine without a display gives a console no screen to read back.
+    CloseHandle(screen);
+    FreeConsole();
+    GTEST_SKIP() << "this console has no screen to read back";
+  }
+  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
+                                  "\" snd\\list.txt out snd";
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  const std::string directory = dir.path().string();
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = screen;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, directory.c_str(), &startup, &process));
+  CloseHandle(process.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * (info.dwCursorPosition.Y + 1);
+  std::wstring shown(cells, L' ');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), cells, {0, 0}, &read))
+      << GetLastError();
+  shown.resize(read);
+  CloseHandle(screen);
+  FreeConsole();
+  std::string screenText;  // for a failure: other characters as \u{code}
+  for (wchar_t c : shown) {
+    screenText += c < 0x80 ? std::string(1, static_cast<char>(c))
+                           : "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
+  }
+  EXPECT_NE(shown.find(L"QSM File snd\\Zo\u00EB.qsm"), std::wstring::npos) << screenText;
+  EXPECT_NE(shown.find(L"cannot copy snd\\Zo\u00EB.qsm to snd\\out\\Zo\u00EB.qsm"),
+            std::wstring::npos) << screenText;
 }
 
 }  // namespace

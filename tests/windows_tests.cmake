@@ -9,6 +9,7 @@ if(WIN32)
     SOURCES windows_test.cpp
     PROGRAMS instlist windows_echo_converter
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
+                BATCH_DOCS="${PROJECT_SOURCE_DIR}/packaging/README.txt.in|${PROJECT_SOURCE_DIR}/README.md"
     LABEL windows)
 
   # Under Wine the locale picks the ANSI code page: ja_JP gives 932.
@@ -18,4 +19,17 @@ if(WIN32)
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
     LABEL windows
     PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
+endif()
+
+# The manifest in every program of the zip, read from the built .exe files.
+if(WIN32)
+  set(manifest_programs)
+  foreach(program ${QUAVI_PROGRAMS})
+    list(APPEND manifest_programs $<TARGET_FILE:${program}>)
+  endforeach()
+  list(JOIN manifest_programs "|" manifest_programs)
+  add_test(NAME windows.ProgramsDeclareLongPathAwareness
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${manifest_programs}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/manifest_test.cmake)
+  set_tests_properties(windows.ProgramsDeclareLongPathAwareness PROPERTIES LABELS windows)
 endif()

@@ -31,6 +31,7 @@ struct Script {
   bool deleteFails = false;
   bool lockFails = false;
   bool noToolDirectory = false;  // else tool is a directory
+  unsigned ansiCodePage = 0;  // 0: names are bytes, as on POSIX
 };
 
 class FakeLineIo : public LineIo {
@@ -139,6 +140,7 @@ class FakeLineIo : public LineIo {
   void Warn(const std::string& what, const std::string& warning) override {
     warnings.push_back(what + ": warning: " + warning);
   }
+  unsigned AnsiCodePage() override { return script_.ansiCodePage; }
 
  private:
   // A new regular file at `path`, told apart from every earlier one.
