@@ -121,8 +121,8 @@ bool NamesItsFile(const LineJob& job, const std::string& nothingDone,
   if (quoted.find(' ') == std::string::npos) return true;
   Report(job, nothingDone,
          "the rate was read from inside the quoted name " + quoted +
-             ", as fields after the name are counted at every space; give "
-             "the file a name without spaces");
+             ", as fields after the name are counted at every space; rename "
+             "the file so that its name has no spaces");
   return false;
 }
 

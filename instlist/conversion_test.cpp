@@ -349,14 +349,14 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
        {R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v "Hit.wav\"")",
         R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")"},
        {}, {"nothing started: the rate was read from inside the quoted name \"Big Hit.wav\", "
-            "as fields after the name are counted at every space; give the file a name "
-            "without spaces"},
+            "as fields after the name are counted at every space; rename the file so "
+            "that its name has no spaces"},
        {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
       {"pcm, quoted name with a space", R"(pcm "Big Hit.pcm" 8000 v1)", {},
        {R"(tool\pcm2qsm "snd\Big Hit.pcm" "snd\out\Big Hit.qsm" "Hit.pcm\"")"}, {},
        {"nothing started: the rate was read from inside the quoted name \"Big Hit.pcm\", "
-        "as fields after the name are counted at every space; give the file a name "
-        "without spaces"},
+        "as fields after the name are counted at every space; rename the file so "
+        "that its name has no spaces"},
        {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
       {"wav, quoted name without a space", R"(wav "Kick.wav" 8000)", {},
        {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",

@@ -497,7 +497,7 @@ TEST_F(InstlistTest, LinesThatLoseTheirNameStartNothing) {
             "word\n"
             "instlist: list line 2 (wav): nothing started: the rate was read from inside "
             "the quoted name \"Big Hit.wav\", as fields after the name are counted at "
-            "every space; give the file a name without spaces\n"
+            "every space; rename the file so that its name has no spaces\n"
             "instlist: list line 3 (pcm): warning: no rate: the sample is marked with the "
             "driver's default rate; write v1 as the fourth field when that is meant\n"
             "instlist: list line 1: warning: the label \"\" is empty, which the assembler "
