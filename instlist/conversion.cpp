@@ -104,6 +104,7 @@ void RunCommand(const LineJob& job, std::string_view programName,
   if (verdict.restoreTime) {
     output_check::RestoreTime(&io, mustLeave, watch.original);
   }
+  output_check::EndWatch(watch);
   const std::string program(programName);
   if (!result.started) {
     Report(job, "cannot start " + program, result.why);
