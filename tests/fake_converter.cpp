@@ -4,6 +4,7 @@
 // the signals it found ignored or blocked), then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
+// - first waits a second when a file slow-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - otherwise writes its output (tmp.raw for sox, else its second argument)
 //   and exits 0: into a new file renamed over the output, as a careful
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   record += "END\n";
   WriteText("calls.log", record, "ab");
 
+  if (Exists("slow-" + name)) std::this_thread::sleep_for(std::chrono::seconds(1));
   if (Exists("fail-" + name)) return 3;
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;
