@@ -111,8 +111,8 @@ bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
 
 // A regular output, or a new one, is built beside its name and put in its
 // place when whole: the input (which may be that very file) is read while
-// the earlier output stays as it was.
-int WriteBeside(file_io::File input, std::uint64_t inputSize,
+// the earlier output stays as it was, and closed here.
+int WriteBeside(file_io::File* input, std::uint64_t inputSize,
                 const std::string& inputPath, const std::string& outputPath) {
   bool exists = false;
   std::uint64_t earlierSize = 0;
@@ -139,11 +139,14 @@ int WriteBeside(file_io::File input, std::uint64_t inputSize,
   };
   transpose_stream::Failure failure;
   transpose_stream::Moved moved;
-  if (!transpose_stream::CopyTransposed(input, inputSize, sink,
-                                        transpose_stream::kDefaultBlockBytes,
-                                        &failure, &moved)) {
-    return FailedMove(failure, inputPath, outputPath);
-  }
+  const bool copied = transpose_stream::CopyTransposed(
+      *input, inputSize, sink, transpose_stream::kDefaultBlockBytes, &failure,
+      &moved);
+  // Closed before the result takes the name: Windows renames over no file
+  // that is open, and the input may be that file.
+  std::string ignored;  // closing a read-only file loses nothing
+  file_io::Close(input, &ignored);
+  if (!copied) return FailedMove(failure, inputPath, outputPath);
   std::string whatFailed;
   if (exists && !KeepUnwritten(outputPath, earlierSize, moved.inputBytes, &out,
                                &whatFailed, &why)) {
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
   std::string ignored;  // closing a read-only file loses nothing
   const int status = common::WrittenDirectly(outputPath)
                          ? WriteDirectly(input, inputSize, inputPath, outputPath)
-                         : WriteBeside(input, inputSize, inputPath, outputPath);
+                         : WriteBeside(&input, inputSize, inputPath, outputPath);
   file_io::Close(&input, &ignored);
   return status;
 }
