@@ -32,6 +32,19 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 // link to this process's own descriptor is written in order at its position.
 bool OpenForWriting(const std::string& path, File* file, std::string* why);
 
+// Opens an existing file at `path` for writing, without creating,
+// truncating or changing it, to learn whether this user may write it, then
+// closes it again: `*exists` false (and true returned) when nothing is
+// there, else its size in `*size`. A file that another program holds is
+// tried again for a moment (Windows).
+bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
+                   std::string* why);
+
+// Reads up to `length` bytes at `offset` without moving the position;
+// `*got` is 0 only at the end of the file.
+bool ReadAt(File file, std::uint64_t offset, unsigned char* buffer,
+            std::size_t length, std::size_t* got, std::string* why);
+
 // Reads up to `length` bytes from the current position and advances it.
 // `*got` is 0 only at the end of the file.
 bool ReadSome(File file, unsigned char* buffer, std::size_t length,

@@ -71,6 +71,31 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
   return true;
 }
 
+bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
+                   std::string* why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  *exists = fd >= 0 || errno != ENOENT;
+  if (fd < 0) return !*exists || Fail(why);
+  struct stat info;
+  const bool measured = fstat(fd, &info) == 0 || Fail(why);
+  close(fd);
+  *size = measured ? static_cast<std::uint64_t>(info.st_size) : 0;
+  return measured;
+}
+
+bool ReadAt(File file, std::uint64_t offset, unsigned char* buffer,
+            std::size_t length, std::size_t* got, std::string* why) {
+  for (;;) {
+    const ssize_t n =
+        pread(Descriptor(file), buffer, length, static_cast<off_t>(offset));
+    if (n >= 0) {
+      *got = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return Fail(why);
+  }
+}
+
 bool ReadSome(File file, unsigned char* buffer, std::size_t length,
               std::size_t* got, std::string* why) {
   for (;;) {

@@ -62,6 +62,43 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
   return true;
 }
 
+bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
+                   std::string* why) {
+  *exists = true;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const auto open = [&] {
+    h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) *exists = false;
+    SetLastError(code);
+    return !*exists;  // nothing there: nothing to wait for
+  };
+  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
+  if (!*exists) return true;
+  LARGE_INTEGER measured;
+  const bool ok = GetFileSizeEx(h, &measured) != 0 || Fail(why);
+  CloseHandle(h);
+  *size = ok ? static_cast<std::uint64_t>(measured.QuadPart) : 0;
+  return ok;
+}
+
+bool ReadAt(File file, std::uint64_t offset, unsigned char* buffer,
+            std::size_t length, std::size_t* got, std::string* why) {
+  DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), buffer, asked, &n, &at)) {
+    if (GetLastError() != ERROR_HANDLE_EOF) return Fail(why);
+    n = 0;
+  }
+  *got = n;
+  return true;
+}
+
 bool ReadSome(File file, unsigned char* buffer, std::size_t length,
               std::size_t* got, std::string* why) {
   DWORD asked = length > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length);

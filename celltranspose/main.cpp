@@ -1,20 +1,26 @@
 // celltranspose INPUT OUTPUT
 //
 // Copies INPUT into OUTPUT as 32-byte cells, with every group of 4 x 4 cells
-// (512 bytes) transposed. OUTPUT is not truncated: bytes the run does not
-// write keep what they held. Prints nothing on success; a failure is one
-// line on standard error.
+// (512 bytes) transposed. Bytes of an existing OUTPUT that the run does not
+// write keep what they held. A regular OUTPUT is built beside it and
+// renamed into place (see output_file.h), so a failed or interrupted run
+// leaves it as it was, even when INPUT and OUTPUT are one file; a device, a
+// FIFO or a descriptor is written directly. Prints nothing on success; a
+// failure is one line on standard error.
 //
 // Exit status: 0 success, 1 a file could not be opened, read or written,
 // 2 wrong command line.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
 #include "file_io.h"
 #include "messages.h"
+#include "output_file.h"
 #include "process.h"
 #include "transpose_stream.h"
 
@@ -38,6 +44,119 @@ int Report(const std::string& whatFailed, const std::string& why) {
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+int FailedMove(const transpose_stream::Failure& failure,
+               const std::string& inputPath, const std::string& outputPath) {
+  if (failure.onInput) {
+    return Report("cannot read input " + Quoted(inputPath), failure.why);
+  }
+  return Report("cannot write output " + Quoted(outputPath), failure.why);
+}
+
+// A device, a FIFO or a descriptor takes the cells as they come.
+int WriteDirectly(file_io::File input, std::uint64_t inputSize,
+                  const std::string& inputPath, const std::string& outputPath) {
+  file_io::File output;
+  std::string why;
+  if (!file_io::OpenForWriting(outputPath, &output, &why)) {
+    return Report("cannot open output " + Quoted(outputPath), why);
+  }
+  transpose_stream::Failure failure;
+  const bool moved = transpose_stream::CopyTransposed(
+      input, inputSize, output, transpose_stream::kDefaultBlockBytes, &failure);
+  const bool stored = file_io::Close(&output, &why);
+  if (!moved) return FailedMove(failure, inputPath, outputPath);
+  if (!stored) return Report("cannot write output " + Quoted(outputPath), why);
+  return 0;
+}
+
+// Copies the bytes of the earlier output at `path` that the run did not
+// write into the new one, so the result is what writing over it gives.
+bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
+                   std::uint64_t inputBytes, common::OutputFile* out,
+                   std::string* whatFailed, std::string* why) {
+  const std::vector<transpose_stream::Range> ranges =
+      transpose_stream::UnwrittenRanges(inputBytes, earlierSize);
+  if (ranges.empty()) return true;
+  file_io::File earlier;
+  std::uint64_t size = 0;
+  *whatFailed = "cannot read output " + Quoted(path);
+  if (!file_io::OpenForReading(path, &earlier, &size, why)) return false;
+  std::vector<unsigned char> buffer(std::min<std::uint64_t>(
+      transpose_stream::kDefaultBlockBytes, earlierSize));
+  bool ok = true;
+  for (const transpose_stream::Range& range : ranges) {
+    for (std::uint64_t done = 0; ok && done < range.length;) {
+      const std::size_t asked = static_cast<std::size_t>(
+          std::min<std::uint64_t>(buffer.size(), range.length - done));
+      std::size_t got = 0;
+      ok = file_io::ReadAt(earlier, range.offset + done, buffer.data(), asked,
+                           &got, why);
+      if (!ok || got == 0) break;  // an output that shrank: no more to keep
+      common::OutputError error;
+      if (!out->WriteAt(range.offset + done,
+                        reinterpret_cast<const char*>(buffer.data()), got,
+                        &error)) {
+        *whatFailed = "cannot write output " + Quoted(path);
+        *why = error.reason;
+        ok = false;
+      }
+      done += got;
+    }
+  }
+  std::string ignored;  // closing a read-only file loses nothing
+  file_io::Close(&earlier, &ignored);
+  return ok;
+}
+
+// A regular output, or a new one, is built beside its name and put in its
+// place when whole: the input (which may be that very file) is read while
+// the earlier output stays as it was, and closed here.
+int WriteBeside(file_io::File* input, std::uint64_t inputSize,
+                const std::string& inputPath, const std::string& outputPath) {
+  bool exists = false;
+  std::uint64_t earlierSize = 0;
+  std::string why;
+  // An existing output must be one this user may write over, as ever.
+  if (!file_io::ProbeWritable(outputPath, &exists, &earlierSize, &why)) {
+    return Report("cannot open output " + Quoted(outputPath), why);
+  }
+  common::OutputFile out;
+  common::OutputError error;
+  if (!out.Create(outputPath, &error)) {
+    return Report("cannot open output " + Quoted(outputPath), error.reason);
+  }
+  transpose_stream::Output sink;
+  sink.writeAt = [&out](std::uint64_t offset, const unsigned char* data,
+                        std::size_t length, std::string* failed) {
+    common::OutputError writeError;
+    if (out.WriteAt(offset, reinterpret_cast<const char*>(data), length,
+                    &writeError)) {
+      return true;
+    }
+    *failed = writeError.reason;
+    return false;
+  };
+  transpose_stream::Failure failure;
+  transpose_stream::Moved moved;
+  const bool copied = transpose_stream::CopyTransposed(
+      *input, inputSize, sink, transpose_stream::kDefaultBlockBytes, &failure,
+      &moved);
+  // Closed before the result takes the name: Windows renames over no file
+  // that is open, and the input may be that file.
+  std::string ignored;  // closing a read-only file loses nothing
+  file_io::Close(input, &ignored);
+  if (!copied) return FailedMove(failure, inputPath, outputPath);
+  std::string whatFailed;
+  if (exists && !KeepUnwritten(outputPath, earlierSize, moved.inputBytes, &out,
+                               &whatFailed, &why)) {
+    return Report(whatFailed, why);
+  }
+  if (!out.Commit(&error)) {
+    return Report("cannot write output " + Quoted(outputPath), error.reason);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -67,25 +186,10 @@ int main(int argc, char** argv) {
     return Report("cannot open input " + Quoted(inputPath), why);
   }
 
-  file_io::File output;
   std::string ignored;  // closing a read-only file loses nothing
-  if (!file_io::OpenForWriting(outputPath, &output, &why)) {
-    file_io::Close(&input, &ignored);
-    return Report("cannot open output " + Quoted(outputPath), why);
-  }
-
-  transpose_stream::Failure failure;
-  const bool moved = transpose_stream::CopyTransposed(
-      input, inputSize, output, transpose_stream::kDefaultBlockBytes, &failure);
+  const int status = common::WrittenDirectly(outputPath)
+                         ? WriteDirectly(input, inputSize, inputPath, outputPath)
+                         : WriteBeside(&input, inputSize, inputPath, outputPath);
   file_io::Close(&input, &ignored);
-  const bool stored = file_io::Close(&output, &why);
-
-  if (!moved) {
-    if (failure.onInput) {
-      return Report("cannot read input " + Quoted(inputPath), failure.why);
-    }
-    return Report("cannot write output " + Quoted(outputPath), failure.why);
-  }
-  if (!stored) return Report("cannot write output " + Quoted(outputPath), why);
-  return 0;
+  return status;
 }

@@ -52,7 +52,7 @@ struct OutputEnd {
   std::uint64_t offset = 0;
 };
 
-bool WriteBlock(file_io::File output, std::uint64_t offset,
+bool WriteBlock(const Output& output, std::uint64_t offset,
                 const unsigned char* data, std::size_t length, OutputEnd* end,
                 Failure* failure) {
   static const unsigned char kZeros[kGroupBytes] = {};
@@ -60,12 +60,12 @@ bool WriteBlock(file_io::File output, std::uint64_t offset,
   while (output.sequential && end->offset < offset) {
     const std::size_t gap = static_cast<std::size_t>(
         std::min<std::uint64_t>(sizeof kZeros, offset - end->offset));
-    if (!file_io::WriteAt(output, end->offset, kZeros, gap, &why)) {
+    if (!output.writeAt(end->offset, kZeros, gap, &why)) {
       return FailOnOutput(failure, why);
     }
     end->offset += gap;
   }
-  if (!file_io::WriteAt(output, offset, data, length, &why)) {
+  if (!output.writeAt(offset, data, length, &why)) {
     return FailOnOutput(failure, why);
   }
   end->offset = offset + length;
@@ -76,7 +76,7 @@ bool WriteBlock(file_io::File output, std::uint64_t offset,
 // (with room for a whole group there) are padded with zeros to whole rows
 // and transposed; then every output column receives just the cells of the
 // rows that were read, which lie next to each other.
-bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
+bool WriteLastGroup(const Output& output, std::uint64_t groupOffset,
                     unsigned char* tail, std::size_t tailBytes, OutputEnd* end,
                     Failure* failure) {
   std::memset(tail + tailBytes, 0, kGroupBytes - tailBytes);
@@ -95,9 +95,46 @@ bool WriteLastGroup(file_io::File output, std::uint64_t groupOffset,
 
 }  // namespace
 
+Output ToFile(file_io::File file) {
+  Output output;
+  output.sequential = file.sequential;
+  output.writeAt = [file](std::uint64_t offset, const unsigned char* data,
+                          std::size_t length, std::string* why) {
+    return file_io::WriteAt(file, offset, data, length, why);
+  };
+  return output;
+}
+
+std::vector<Range> UnwrittenRanges(std::uint64_t inputBytes,
+                                   std::uint64_t earlierSize) {
+  std::vector<Range> ranges;
+  const auto keep = [&](std::uint64_t offset, std::uint64_t end) {
+    end = std::min(end, earlierSize);
+    if (offset < end) ranges.push_back({offset, end - offset});
+  };
+  std::uint64_t extent = 0;
+  if (inputBytes > 0) {
+    const std::uint64_t rows = (inputBytes + kRowBytes - 1) / kRowBytes;
+    const std::uint64_t lastRow = (rows - 1) % cell_geometry::kRowsPerGroup;
+    const std::uint64_t group = (rows - 1) / cell_geometry::kRowsPerGroup;
+    const std::uint64_t groupOffset = group * kGroupBytes;
+    // Columns 0 to 2 of the unread rows lie inside the written area; the
+    // last column's lie past it.
+    for (std::uint64_t column = 0; column + 1 < cell_geometry::kCellsPerRow;
+         ++column) {
+      const std::uint64_t columnOffset = groupOffset + column * kRowBytes;
+      keep(columnOffset + (lastRow + 1) * kCellBytes, columnOffset + kRowBytes);
+    }
+    extent = groupOffset + (cell_geometry::kCellsPerRow - 1) * kRowBytes +
+             (lastRow + 1) * kCellBytes;
+  }
+  keep(extent, earlierSize);
+  return ranges;
+}
+
 bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
-                    file_io::File output, std::size_t blockBytes,
-                    Failure* failure) {
+                    const Output& output, std::size_t blockBytes,
+                    Failure* failure, Moved* moved) {
   const bool toTheEnd = inputSize == file_io::kSizeUnknown;
   // A small input needs no more than its own size, rounded up to whole
   // groups so the padding of a last group fits.
@@ -138,6 +175,7 @@ bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
       return false;
     }
     offset += filled;
+    if (moved != nullptr) moved->inputBytes = offset;
     if (filled < length) break;  // the end of an input read to its end
   }
   return true;

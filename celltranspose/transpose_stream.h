@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "file_io.h"
 
@@ -22,6 +24,24 @@ struct Failure {
   std::string why;
 };
 
+// Where the transposed bytes go: a positioned write, and whether the output
+// cannot seek and so takes its bytes in order.
+struct Output {
+  // Writes all `length` bytes at `offset`; false with `why` on failure.
+  std::function<bool(std::uint64_t offset, const unsigned char* data,
+                     std::size_t length, std::string* why)>
+      writeAt;
+  bool sequential = false;
+};
+
+// An open file as an Output.
+Output ToFile(file_io::File file);
+
+// The input bytes a run moved: what it read.
+struct Moved {
+  std::uint64_t inputBytes = 0;
+};
+
 // Reads `inputSize` bytes from the current position of `input` (all it
 // holds, to its end, when that is file_io::kSizeUnknown) and writes them
 // transposed to `output`, group g at offset 512 * g; an output that cannot
@@ -33,7 +53,24 @@ struct Failure {
 // non-zero multiple of 512. Returns false with `failure` filled when a read
 // or write fails, or when the input ends before `inputSize` bytes.
 bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
-                    file_io::File output, std::size_t blockBytes,
-                    Failure* failure);
+                    const Output& output, std::size_t blockBytes,
+                    Failure* failure, Moved* moved = nullptr);
+inline bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
+                           file_io::File output, std::size_t blockBytes,
+                           Failure* failure) {
+  return CopyTransposed(input, inputSize, ToFile(output), blockBytes, failure);
+}
+
+// The ranges of an earlier output that a run moving `inputBytes` bytes
+// does not write, below `earlierSize`: the cells of the rows an incomplete
+// last group never reads, and everything past the written extent. A new
+// output built beside the earlier one takes them from it, so the result is
+// what writing over the earlier file would give.
+struct Range {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+std::vector<Range> UnwrittenRanges(std::uint64_t inputBytes,
+                                   std::uint64_t earlierSize);
 
 }  // namespace transpose_stream

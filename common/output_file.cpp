@@ -56,7 +56,7 @@ bool OutputFile::Commit(OutputError* error) {
   const OutputMode mode = mode_;
   if (mode == OutputMode::kClosed) return true;
   mode_ = OutputMode::kClosed;
-  const bool placed = (mode != OutputMode::kInPlace || CutToLength(error)) &&
+  const bool placed = (mode != OutputMode::kInPlace || WriteInPlace(error)) &&
                       CloseHandle(error) &&
                       (mode != OutputMode::kTempFile || MoveIntoPlace(error));
   if (!placed) {
@@ -64,6 +64,8 @@ bool OutputFile::Commit(OutputError* error) {
     return false;
   }
   tempPath_.clear();
+  held_.clear();
+  held_.shrink_to_fit();
   return true;
 }
 
@@ -73,6 +75,8 @@ void OutputFile::Discard() {
     CloseHandle(&ignored);
   }
   mode_ = OutputMode::kClosed;
+  held_.clear();
+  held_.shrink_to_fit();
   if (!tempPath_.empty()) RemoveTempFile();
   tempPath_.clear();
 }

@@ -31,8 +31,14 @@
 // When no new file can be made beside the output (a directory that takes no
 // new file, or a sticky directory where another user's file cannot be
 // replaced) but the output itself can be written, it is written in place, as
-// cp does, and cut to its new length once complete; when neither works, the
-// reason says which cannot be written.
+// cp does, and cut to its new length, but only once nothing can fail
+// half-way for want of space: the new bytes are complete first (in memory,
+// or in the temporary file) and the target's space is reserved up to the new
+// length before its first byte changes. Where the space is not there, or the
+// file system cannot reserve it and the file's own blocks do not already hold
+// the new length, the earlier file is left as it was and the reason says why
+// ("No space left on device"); when neither the file nor its directory can be
+// written, the reason says so.
 //
 // Every call that fails says why in an OutputError.
 #pragma once
@@ -61,7 +67,7 @@ enum class OutputMode {
   kClosed,    // nothing open
   kTempFile,  // through a temporary file renamed over the target at Commit
   kDirect,    // what already exists at the name, never replaced or truncated
-  kInPlace,   // the target itself, cut to its new length at Commit
+  kInPlace,   // the target itself, from memory at Commit (see above)
 };
 
 class OutputFile {
@@ -81,10 +87,11 @@ class OutputFile {
     return Write(bytes.data(), bytes.size(), error);
   }
   // Writes `size` bytes at `offset`, for a header whose values are known
-  // only once the rest has been written. Only an output written through its
-  // temporary file (OutputMode::kTempFile) can be written at a position. On
-  // Windows the file position moves past the written bytes, so this is the
-  // last write before Commit.
+  // only once the rest has been written, or for an output built out of
+  // order; a write past the end extends the output, the bytes skipped read
+  // as zeros. An output written directly (OutputMode::kDirect) cannot be
+  // written at a position. On Windows the file position moves past the
+  // written bytes, so an append after it lands there.
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size,
                OutputError* error);
   // Closes the output and puts it into place. On failure the temporary file
@@ -110,15 +117,17 @@ class OutputFile {
   // Renames the temporary file over the target (or, where the directory
   // lets no file be replaced, copies it into the target): "cannot replace".
   bool MoveIntoPlace(OutputError* error);
-  // Cuts a target written in place to the length written: "cannot write".
-  bool CutToLength(OutputError* error);
+  // Writes the bytes held for a target written in place over it, once its
+  // space is reserved, and cuts it to their length: "cannot write".
+  bool WriteInPlace(OutputError* error);
   // Removes the temporary file, keeping the reason of an earlier failure.
   void RemoveTempFile();
 
   OutputMode mode_ = OutputMode::kClosed;
   std::string target_;    // the name finally written, links followed
   std::string tempPath_;  // the temporary file while it exists, else ""
-  std::uint64_t written_ = 0;
+  std::uint64_t written_ = 0;  // the length of the output so far
+  std::string held_;      // an output written in place, until Commit
   std::intptr_t handle_ = kNoHandle;  // a descriptor on POSIX, a HANDLE on Windows
   int guard_ = -1;        // the temporary file's slot in GuardTempFile
 };
@@ -127,6 +136,11 @@ class OutputFile {
 // earlier file is left as it was and `why` holds the error's Text().
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
+
+// True when what is at `path` is written directly (OutputMode::kDirect)
+// rather than replaced: not a regular file, or reached through a descriptor
+// link; on Windows, a device.
+bool WrittenDirectly(const std::string& path);
 
 // This process's own descriptor, open for writing, that `path` stands for
 // through a descriptor link (/dev/stdout, /dev/fd/N, /proc/self/fd/N, also

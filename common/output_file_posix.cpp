@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -151,37 +152,50 @@ bool CannotCreateOrWrite(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Copies the file at `from` over the bytes of the file at `to`, cutting it
-// to the new length: a replacement where the directory lets none be made.
-// False when any step fails.
-bool CopyInto(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return false;
+// Makes sure that `size` bytes can be written over the file open at `fd`
+// without the device running out of space part-way: its blocks are reserved
+// up to `size`, its length left as it is. Where the file system reserves
+// nothing, only a file whose own blocks already hold `size` bytes passes.
+// False with errno telling why (ENOSPC: the space is not there).
+bool ReserveSpace(int fd, std::uint64_t size) {
+  if (size == 0) return true;
+#ifdef __linux__
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+    return true;
   }
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+#endif
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  if (static_cast<std::uint64_t>(info.st_blocks) * 512 >= size) return true;
+  errno = EOPNOTSUPP;
+  return false;
+}
+
+// A reservation that failed: the device's own words when it is full.
+bool FailReserve(OutputError* error, const char* what) {
+  if (errno == ENOSPC) return Fail(error, what);
+  return Fail(error, what, "its space cannot be reserved to write it in place");
+}
+
+// Copies the file open at `in` over the bytes of the file open at `out`,
+// from their start, and cuts it to the new length. False with errno telling
+// why.
+bool CopyInto(int in, int out) {
   std::vector<char> buffer(1 << 16);
   off_t length = 0;
-  bool ok = true;
   for (;;) {
-    const ssize_t got = read(in, buffer.data(), buffer.size());
+    const ssize_t got = pread(in, buffer.data(), buffer.size(), length);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) {
-      ok = false;
-      break;
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got),
+                  static_cast<std::uint64_t>(length))) {
+      return false;
     }
     length += got;
   }
-  ok = ok && ftruncate(out, length) == 0;
-  ok = (close(out) == 0 || errno == EINTR) && ok;
-  close(in);
-  return ok;
+  return ftruncate(out, length) == 0;
 }
 
 std::size_t NameLimit(const std::string& target) {
@@ -243,6 +257,14 @@ TempFile OpenTempFile(const Target& target, OutputError* error) {
 }
 
 }  // namespace
+
+bool WrittenDirectly(const std::string& path) {
+  Target target;
+  OutputError ignored;
+  return !path.empty() && FindTarget(path, &target, &ignored) &&
+         target.exists &&
+         (target.viaDescriptor || !S_ISREG(target.info.st_mode));
+}
 
 int OwnDescriptorAt(const std::string& path) {
   Target target;
@@ -306,19 +328,39 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
   return true;
 }
 
+// An output written in place is held in memory until Commit.
 bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
-  if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
+  if (mode_ == OutputMode::kInPlace) {
+    held_.append(data, size);
+  } else if (!WriteAll(handle_, data, size)) {
+    return Fail(error, "cannot write");
+  }
   written_ += size;
   return true;
 }
 
 bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
                          std::size_t size, OutputError* error) {
-  return WriteAll(handle_, data, size, offset) || Fail(error, "cannot write");
+  if (mode_ == OutputMode::kDirect) {
+    errno = ESPIPE;
+    return Fail(error, "cannot write");
+  }
+  const std::uint64_t end = offset + size;
+  if (mode_ == OutputMode::kInPlace) {
+    if (end > held_.size()) held_.resize(static_cast<std::size_t>(end));
+    held_.replace(static_cast<std::size_t>(offset), size, data, size);
+  } else if (!WriteAll(handle_, data, size, offset)) {
+    return Fail(error, "cannot write");
+  }
+  if (end > written_) written_ = end;
+  return true;
 }
 
-bool OutputFile::CutToLength(OutputError* error) {
-  return ftruncate(static_cast<int>(handle_), static_cast<off_t>(written_)) == 0 ||
+bool OutputFile::WriteInPlace(OutputError* error) {
+  const int fd = static_cast<int>(handle_);
+  if (!ReserveSpace(fd, written_)) return FailReserve(error, "cannot write");
+  return (WriteAll(fd, held_.data(), held_.size(), 0) &&
+          ftruncate(fd, static_cast<off_t>(written_)) == 0) ||
          Fail(error, "cannot write");
 }
 
@@ -338,14 +380,31 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
     }
   }
   // A sticky directory keeps another user's file from being replaced; the
-  // file may still take the bytes itself.
+  // file may still take the bytes itself, once their space is reserved.
   if (!CannotCreateOrWrite(errno)) return Fail(error, "cannot replace");
   const int refused = errno;
-  if (!CopyInto(tempPath_, target_)) {
+  const int out = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
     errno = refused;
     return Fail(error, "cannot replace",
                 "neither the file nor its directory takes it");
   }
+  const int in = open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  bool copied = false;
+  if (in < 0) {
+    Fail(error, "cannot replace");
+  } else if (!ReserveSpace(out, written_)) {
+    FailReserve(error, "cannot replace");
+  } else if (!CopyInto(in, out)) {
+    Fail(error, "cannot replace");
+  } else {
+    copied = true;
+  }
+  if (in >= 0) close(in);
+  if (close(out) != 0 && errno != EINTR && copied) {
+    copied = Fail(error, "cannot replace");
+  }
+  if (!copied) return false;
   RemoveTempFile();
   tempPath_.clear();
   return true;

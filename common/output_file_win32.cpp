@@ -72,6 +72,11 @@ Existing Inspect(const std::string& path, std::string* target) {
 
 }  // namespace
 
+bool WrittenDirectly(const std::string& path) {
+  std::string target;
+  return Inspect(path, &target) == Existing::kDevice;
+}
+
 // No descriptor links here.
 int OwnDescriptorAt(const std::string&) { return -1; }
 
@@ -125,7 +130,9 @@ bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
 
 bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
                          std::size_t size, OutputError* error) {
-  return WriteAll(handle_, data, size, offset) || Fail(error, "cannot write");
+  if (!WriteAll(handle_, data, size, offset)) return Fail(error, "cannot write");
+  if (offset + size > written_) written_ = offset + size;
+  return true;
 }
 
 bool OutputFile::CloseHandle(OutputError* error) {
@@ -185,7 +192,7 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
 }
 
 // Nothing is written in place here.
-bool OutputFile::CutToLength(OutputError*) { return true; }
+bool OutputFile::WriteInPlace(OutputError*) { return true; }
 
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();

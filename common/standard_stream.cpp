@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "messages.h"
 #include "output_file.h"
@@ -51,6 +52,35 @@ bool WriteNamedOutput(const std::string& path, const std::string& bytes,
                       std::string* why) {
   return IsStandardStream(path) ? WriteStandardOutput(bytes, why)
                                 : WriteWholeOutput(path, bytes, why);
+}
+
+bool WriteNamedOutputsTogether(const std::vector<NamedOutput>& outputs,
+                               std::size_t* failed, std::string* why) {
+  std::vector<std::unique_ptr<OutputFile>> files(outputs.size());
+  OutputError error;
+  const auto fail = [&](std::size_t index) {
+    *failed = index;
+    *why = error.Text();
+    return false;
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (IsStandardStream(outputs[i].path)) continue;
+    files[i] = std::make_unique<OutputFile>();
+    if (!files[i]->Create(outputs[i].path, &error) ||
+        !files[i]->Write(outputs[i].bytes, &error)) {
+      return fail(i);
+    }
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (files[i] == nullptr && !WriteStandardOutput(outputs[i].bytes, why)) {
+      *failed = i;
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (files[i] != nullptr && !files[i]->Commit(&error)) return fail(i);
+  }
+  return true;
 }
 
 }  // namespace common

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "file_read.h"
 
@@ -33,5 +34,20 @@ ReadResult ReadNamedInput(const std::string& path, std::uint64_t maxBytes,
 // WriteWholeOutput for a file, WriteStandardOutput for "-".
 bool WriteNamedOutput(const std::string& path, const std::string& bytes,
                       std::string* why);
+
+// An output of a program that writes several: its name and its bytes.
+struct NamedOutput {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes several outputs as one, each as WriteNamedOutput would, but every
+// file's bytes are complete beside it before any takes its name, and
+// standard output gets its bytes only then: a failure up to that point
+// leaves every earlier file as it was. Only putting a complete file in place
+// can still fail after another has been. On failure `*failed` is the index
+// of the output that failed and `why` says why.
+bool WriteNamedOutputsTogether(const std::vector<NamedOutput>& outputs,
+                               std::size_t* failed, std::string* why);
 
 }  // namespace common

@@ -8,7 +8,11 @@
 
 #include "file_access.h"
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 #endif
 
 namespace common {
@@ -32,6 +36,26 @@ std::wstring SlotForm(const std::string& nativePath) {
 }
 
 void RemovePath(const wchar_t* path) { DeleteFileW(path); }
+
+void RestoreTime(const wchar_t* path, std::int64_t marked,
+                 std::int64_t original) {
+  HANDLE file = CreateFileW(
+      path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  if (GetFileTime(file, nullptr, nullptr, &now) &&
+      ((static_cast<std::int64_t>(now.dwHighDateTime) << 32) |
+       now.dwLowDateTime) == marked) {
+    const auto time = static_cast<std::uint64_t>(original);
+    FILETIME back;
+    back.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
+    back.dwHighDateTime = static_cast<DWORD>(time >> 32);
+    SetFileTime(file, nullptr, nullptr, &back);
+  }
+  CloseHandle(file);
+}
 #else
 // A path that reaches the system is shorter than this.
 using PathChar = char;
@@ -40,6 +64,29 @@ constexpr std::size_t kPathChars = 4096;
 std::string SlotForm(const std::string& nativePath) { return nativePath; }
 
 void RemovePath(const char* path) { unlink(path); }
+
+// stat and utimensat are safe in a signal handler.
+void RestoreTime(const char* path, std::int64_t marked,
+                 std::int64_t original) {
+  constexpr std::int64_t kNanosPerSecond = 1000000000;
+  struct stat info;
+  if (stat(path, &info) != 0 ||
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanosPerSecond +
+              info.st_mtim.tv_nsec !=
+          marked) {
+    return;
+  }
+  std::int64_t seconds = original / kNanosPerSecond;
+  std::int64_t nanos = original % kNanosPerSecond;
+  if (nanos < 0) {
+    nanos += kNanosPerSecond;
+    seconds -= 1;
+  }
+  const struct timespec times[2] = {
+      {0, UTIME_OMIT},
+      {static_cast<std::time_t>(seconds), static_cast<long>(nanos)}};
+  utimensat(AT_FDCWD, path, times, 0);
+}
 #endif
 
 // A slot is taken by whoever moves it on from the state it found: the
@@ -47,8 +94,15 @@ void RemovePath(const char* path) { unlink(path); }
 // one for good, as the run ends right after it.
 enum SlotState : int { kFree, kFilling, kHeld, kRemoving };
 
+// What a slot guards: a temporary file to remove, or a file whose time to
+// give back.
+enum SlotKind : int { kTempFile, kModifiedTime };
+
 struct Slot {
   std::atomic<int> state{kFree};
+  SlotKind kind = kTempFile;
+  std::int64_t marked = 0;    // kModifiedTime: the time the run set
+  std::int64_t original = 0;  // kModifiedTime: the time to give back
   PathChar path[kPathChars];
 };
 static_assert(std::atomic<int>::is_always_lock_free,
@@ -56,19 +110,33 @@ static_assert(std::atomic<int>::is_always_lock_free,
 
 Slot slots[kSlots];
 
-}  // namespace
-
-int GuardTempFile(const std::string& nativePath) {
+// Fills a free slot; -1 when none is free or the path does not fit.
+int Guard(const std::string& nativePath, SlotKind kind, std::int64_t marked,
+          std::int64_t original) {
   const auto path = SlotForm(nativePath);
   if (path.empty() || path.size() >= kPathChars) return -1;
   for (int i = 0; i < kSlots; ++i) {
     int found = kFree;
     if (!slots[i].state.compare_exchange_strong(found, kFilling)) continue;
     std::copy(path.c_str(), path.c_str() + path.size() + 1, slots[i].path);
+    slots[i].kind = kind;
+    slots[i].marked = marked;
+    slots[i].original = original;
     slots[i].state.store(kHeld);
     return i;
   }
   return -1;
+}
+
+}  // namespace
+
+int GuardTempFile(const std::string& nativePath) {
+  return Guard(nativePath, kTempFile, 0, 0);
+}
+
+int GuardModifiedTime(const std::string& nativePath, std::int64_t marked,
+                      std::int64_t original) {
+  return Guard(nativePath, kModifiedTime, marked, original);
 }
 
 void UnguardTempFile(int slot) {
@@ -84,7 +152,11 @@ void RemoveGuardedTempFiles() {
     int found = kHeld;
     if (slot.state.compare_exchange_strong(found, kRemoving) ||
         found == kRemoving) {
-      RemovePath(slot.path);
+      if (slot.kind == kModifiedTime) {
+        RestoreTime(slot.path, slot.marked, slot.original);
+      } else {
+        RemovePath(slot.path);
+      }
     }
   }
 }

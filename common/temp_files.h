@@ -1,7 +1,10 @@
 // Temporary files that an ending signal, a closed console or running out of
-// memory removes before the run ends (see PrepareProcess in process.h).
+// memory removes before the run ends (see PrepareProcess in process.h), and
+// files whose modification time the run has changed for a while, which get
+// their own back then.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #ifndef _WIN32
@@ -18,9 +21,18 @@ namespace common {
 int GuardTempFile(const std::string& nativePath);
 void UnguardTempFile(int slot);
 
-// Removes every guarded temporary file. Safe in a signal handler, on
-// Windows' console-control thread and when memory has run out: no
-// allocation, no lock.
+// GuardModifiedTime registers a file at `nativePath` whose modification
+// time the run has set to `marked` and will set back to `original` itself;
+// UnguardTempFile(slot) forgets it once that is done. Should the run end
+// first, the file gets `original` back, if it still has the time `marked`
+// (one written meanwhile keeps its new time). Times count as FileStamp's do:
+// nanoseconds since 1970 on POSIX, 100 ns since 1601 on Windows.
+int GuardModifiedTime(const std::string& nativePath, std::int64_t marked,
+                      std::int64_t original);
+
+// Removes every guarded temporary file and gives every guarded time back.
+// Safe in a signal handler, on Windows' console-control thread and when
+// memory has run out: no allocation, no lock.
 void RemoveGuardedTempFiles();
 
 #ifndef _WIN32

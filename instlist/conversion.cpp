@@ -209,6 +209,7 @@ bool RunCommand(const LineJob& job, std::string_view programName,
   if (verdict.restoreTime) {
     output_check::RestoreTime(&io, mustLeave, watch.original);
   }
+  output_check::EndWatch(watch);
   const std::string program(programName);
   if (!result.started) {
     const std::string setUp = HowToolsAreSetUp(job, program);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "file_stamp.h"
+#include "temp_files.h"
 #include "files.h"
 
 namespace platform {
@@ -43,5 +44,12 @@ bool SetModifiedTime(const std::string& path, int64_t modified) {
       {static_cast<std::time_t>(seconds), static_cast<long>(nanos)}};
   return utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
 }
+
+int GuardModifiedTime(const std::string& path, int64_t marked,
+                      int64_t original) {
+  return common::GuardModifiedTime(NativePath(path), marked, original);
+}
+
+void UnguardModifiedTime(int slot) { common::UnguardTempFile(slot); }
 
 }  // namespace platform

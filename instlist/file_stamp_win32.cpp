@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "file_stamp.h"
+#include "temp_files.h"
 
 namespace platform {
 
@@ -69,5 +70,12 @@ bool SetModifiedTime(const std::string& path, int64_t modified) {
   fileTime.dwHighDateTime = static_cast<DWORD>(time >> 32);
   return SetFileTime(file.get(), nullptr, nullptr, &fileTime) != 0;
 }
+
+int GuardModifiedTime(const std::string& path, int64_t marked,
+                      int64_t original) {
+  return common::GuardModifiedTime(path, marked, original);
+}
+
+void UnguardModifiedTime(int slot) { common::UnguardTempFile(slot); }
 
 }  // namespace platform

@@ -29,8 +29,17 @@ Watch WatchOutput(LineIo* io, const std::string& path) {
   if (!io->SetModified(path, kSentinel)) return watch;
   watch.marker = io->Stamp(path);
   watch.marked = watch.marker.exists;
-  if (!watch.marked) RestoreTime(io, path, watch.original);
+  if (!watch.marked) {
+    RestoreTime(io, path, watch.original);
+    return watch;
+  }
+  watch.guard = platform::GuardModifiedTime(path, watch.marker.modified,
+                                            watch.original.modified);
   return watch;
+}
+
+void EndWatch(const Watch& watch) {
+  platform::UnguardModifiedTime(watch.guard);
 }
 
 void RestoreTime(LineIo* io, const std::string& path,

@@ -31,6 +31,7 @@ struct Watch {
   platform::FileStamp original;  // the file as it was, if any
   bool marked = false;           // its time was set to the sentinel
   platform::FileStamp marker;    // its stamp once marked
+  int guard = -1;  // the slot that gives the time back should the run end
 };
 
 // What the run did to it.
@@ -45,7 +46,8 @@ struct Verdict {
 Verdict Judge(const Watch& watch, const platform::FileStamp& after);
 
 // Stamps the file at `path` and, when it is a regular file whose time this
-// run may set, marks it with the sentinel.
+// run may set, marks it with the sentinel. Should the run end by a signal
+// before EndWatch, a marked file that is still unwritten gets its time back.
 Watch WatchOutput(LineIo* io, const std::string& path);
 
 // Sets the modification time of the file at `path` back to that of
@@ -53,5 +55,8 @@ Watch WatchOutput(LineIo* io, const std::string& path);
 // look old.
 void RestoreTime(LineIo* io, const std::string& path,
                  const platform::FileStamp& original);
+
+// Ends the watch once the run has given back the time where it must.
+void EndWatch(const Watch& watch);
 
 }  // namespace output_check

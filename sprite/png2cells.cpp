@@ -95,11 +95,15 @@ int main(int argc, char** argv) {
       !cell_image::CutIntoCells(png.image, line.sprites, &cells, &why)) {
     return Fail({input, why});
   }
-  if (!common::WriteNamedOutput(output, cells, &why)) return Fail({output, why});
-  if (line.paletteOutPath &&
-      !common::WriteNamedOutput(*line.paletteOutPath,
-                                colour_ram::PaletteWords(png.palette), &why)) {
-    return Fail({*line.paletteOutPath, why});
+  // The cells and the palette go out together, or neither does.
+  std::vector<common::NamedOutput> outputs = {{output, cells}};
+  if (line.paletteOutPath) {
+    outputs.push_back(
+        {*line.paletteOutPath, colour_ram::PaletteWords(png.palette)});
+  }
+  std::size_t failed = 0;
+  if (!common::WriteNamedOutputsTogether(outputs, &failed, &why)) {
+    return Fail({outputs[failed].path, why});
   }
   return 0;
 }

@@ -1,13 +1,16 @@
 // Black-box tests of celltranspose: the built program run on real files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -298,6 +301,56 @@ TEST(CellTransposeProgram, ReaderThatGoesAwayIsAReportedFailure) {
        CELLTRANSPOSE_EXE});
   EXPECT_EQ(dir.Read("status"), "1\n");
   EXPECT_EQ(run.err, "celltranspose: cannot write output '/dev/stdout': Broken pipe\n");
+}
+
+// A run ended by a signal part-way leaves an earlier output byte for byte as
+// it was, also when it is the input itself, and no new file: the result is
+// built beside it. One input is a FIFO that is fed past a block and then
+// held open; the other a large file, signalled once its new copy grows.
+TEST(CellTransposeProgram, SignalPartWayLeavesTheEarlierOutputAsItWas) {
+  const std::size_t kBig = std::size_t{32} << 20;
+  for (const bool sameFile : {false, true}) {
+    SCOPED_TRACE(sameFile ? "input and output one file" : "output of another name");
+    std::string older = LetterCells(16);
+    while (older.size() < (sameFile ? kBig : 3000)) older += older;
+    TempDir dir;
+    dir.Write("out.bin", older);
+    const std::string fed = LetterCells(std::size_t{3} << 14);  // 1.5 MiB
+    if (!sameFile) {
+      ASSERT_EQ(mkfifo((dir.path() / "in.bin").c_str(), 0644), 0);
+    }
+    const std::vector<std::string> before = dir.Entries();
+    struct stat start;
+    ASSERT_EQ(stat((dir.path() / "out.bin").c_str(), &start), 0);
+    testing_support::Surroundings surroundings;
+    surroundings.whileRunning = [&](int pid) {
+      int feed = -1;
+      if (!sameFile) {
+        feed = open((dir.path() / "in.bin").c_str(), O_WRONLY);
+        ASSERT_GE(feed, 0);
+        ASSERT_EQ(write(feed, fed.data(), fed.size()), static_cast<ssize_t>(fed.size()));
+      }
+      // Until the output is being written, beside it or over it.
+      for (int i = 0; i < 5000; ++i) {
+        struct stat now;
+        const bool changed =
+            stat((dir.path() / "out.bin").c_str(), &now) == 0 &&
+            (now.st_mtim.tv_nsec != start.st_mtim.tv_nsec ||
+             now.st_mtim.tv_sec != start.st_mtim.tv_sec || now.st_size != start.st_size);
+        if (changed || dir.Entries().size() > before.size()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!sameFile) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(pid, SIGTERM);
+      if (feed >= 0) close(feed);
+    };
+    const ProgramRun run = testing_support::RunInSurroundings(
+        dir.path(), CELLTRANSPOSE_EXE, {sameFile ? "out.bin" : "in.bin", "out.bin"},
+        surroundings);
+    EXPECT_EQ(run.signal, SIGTERM) << run.exitStatus << " " << run.err;
+    EXPECT_TRUE(dir.Read("out.bin") == older);  // not printed: large
+    EXPECT_EQ(dir.Entries(), before);
+  }
 }
 
 TEST(CellTransposeProgram, FullDeviceIsReported) {

@@ -5,6 +5,7 @@
 // then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
+// - first waits a second when a file slow-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - writes an empty output and exits 0 when a file empty-<name> is there, as
 //   sox does when the disk is full;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   record += "END\n";
   WriteText("calls.log", record, "ab");
 
+  if (Exists("slow-" + name)) std::this_thread::sleep_for(std::chrono::seconds(1));
   if (Exists("fail-" + name)) return 3;
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;

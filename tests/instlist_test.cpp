@@ -1004,6 +1004,37 @@ TEST_F(InstlistTest, SignalMidCopyLeavesNoNewFileAndEndsTheRun) {
   }
 }
 
+// A signal that ends the run while a converter works leaves its earlier
+// output with its own time, not the mark that the check of its output put
+// on it meanwhile.
+TEST_F(InstlistTest, SignalWhileAConverterRunsGivesTheOutputItsTimeBack) {
+  InstallTools();
+  dir.Write("slow-tfi2qfm", "");
+  dir.Write("nooutput-tfi2qfm", "");
+  dir.Write("snd/list.txt", "tfi a.tfi\n");
+  dir.Write("snd/out/a.qfm", "earlier");
+  const fs::path output = dir.path() / "snd/out/a.qfm";
+  fs::last_write_time(output, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const fs::file_time_type earlier = fs::last_write_time(output);
+  bool sawMark = false;
+  Surroundings surroundings;
+  surroundings.whileRunning = [&](int pid) {
+    for (int wait = 0; wait < 1000 && !sawMark; ++wait) {
+      sawMark = fs::last_write_time(output) < earlier - std::chrono::hours(24 * 365);
+      if (!sawMark) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGTERM);
+  };
+  const ProgramRun run = testing_support::RunInSurroundings(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+  EXPECT_TRUE(sawMark);
+  EXPECT_EQ(run.signal, SIGTERM);
+  EXPECT_EQ(fs::last_write_time(output), earlier);
+  EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  // The converter, left on its own, ends by itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+}
+
 // An ext4 file system with 128-byte inodes, whose times count whole
 // seconds, made in an image inside the test's directory and loop-mounted at
 // `mountPoint` while the object lives. `skip` says why when it cannot be.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,7 +69,6 @@ struct Program {
   std::function<std::vector<std::string>(const TempDir&, const std::string& output,
                                          std::string* input)>
       prepare;
-  bool wholeOutput = true;  // false: written in place (celltranspose)
   // Files a run leaves besides the output (instlist's pointer list).
   Files extra = {};
 };
@@ -96,7 +98,6 @@ std::vector<Program> Programs() {
                         dir.Write("list.txt", "qsm " + *input + "\n");
                         return std::vector<std::string>{"list.txt", "out", "."};
                       },
-                      true,
                       {"out/quavilist.68k"}});
   programs.push_back({"vgi2qfm", VGI2QFM_EXE, simple("a.vgi", Instrument(true), {})});
   programs.push_back({"tfi2qfm", TFI2QFM_EXE, simple("a.tfi", Instrument(false), {})});
@@ -115,7 +116,7 @@ std::vector<Program> Programs() {
                       }});
 #endif
   programs.push_back(
-      {"celltranspose", CELLTRANSPOSE_EXE, simple("c.bin", Cells(40), {}), false});
+      {"celltranspose", CELLTRANSPOSE_EXE, simple("c.bin", Cells(40), {})});
   return programs;
 }
 
@@ -247,9 +248,6 @@ TEST(OutputRules, EveryProgramMeetsEveryOutputTheSameWay) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(program.name + ": " + c.name);
       const std::string name = c.name;
-      if (!program.wholeOutput && name == "file-size limit") {
-        continue;  // written in place: a failure keeps what reached it
-      }
       TempDir dir;
       fs::create_directory(dir.path() / "out");
       std::string input;
@@ -371,7 +369,6 @@ class SignalMidWrite : public testing::TestWithParam<int> {};
 TEST_P(SignalMidWrite, EndsTheRunAndLeavesNothing) {
   const int signal = GetParam();
   for (const Program& program : Programs()) {
-    if (!program.wholeOutput) continue;  // written in place by design
     SCOPED_TRACE(program.name + ": " + strsignal(signal));
     TempDir dir;
     fs::create_directory(dir.path() / "out");
@@ -435,7 +432,6 @@ TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
        "its directory takes no new file: Permission denied"},
   };
   for (const Program& program : Programs()) {
-    if (!program.wholeOutput) continue;  // writes in place anyway
     const std::string reference = Reference(program);
     for (const auto& c : kCases) {
       SCOPED_TRACE(program.name + ": " + c.name);
@@ -466,7 +462,12 @@ TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(dir.Read("out/o.bin"), reference);
       } else {
-        ExpectReported(program, run, c.reason);
+        // celltranspose refuses an output it may not write before it
+        // starts, in its own words, as it always has.
+        const bool refusedFirst = program.name == "celltranspose" && c.exists;
+        ExpectReported(program, run,
+                       refusedFirst ? "cannot open output 'out/o.bin': Permission denied"
+                                    : c.reason);
         if (c.exists) {
           EXPECT_EQ(dir.Read("out/o.bin"), "older");
         }
@@ -489,6 +490,130 @@ TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
     EXPECT_EQ(info.st_gid, static_cast<gid_t>(kNobody));
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.Read("out/o.bin"), reference);
+  }
+}
+
+// A 64 KiB tmpfs mounted at `mountPoint` while the object lives, so a test
+// can fill a real device. `skip` says why when it cannot be mounted.
+class SmallDevice {
+ public:
+  explicit SmallDevice(const fs::path& mountPoint) : mountPoint_(mountPoint) {
+    if (geteuid() != 0) {
+      skip = "mounting a small file system needs root";
+      return;
+    }
+    fs::create_directories(mountPoint);
+    const ProgramRun mount =
+        RunIn(mountPoint, "/bin/sh", {"-c", "mount -t tmpfs -o size=64k tmpfs ."});
+    if (mount.exitStatus != 0) {
+      skip = "cannot mount a tmpfs here: " + mount.err;
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDevice() {
+    if (mounted_) RunIn(mountPoint_.parent_path(), "/bin/umount", {mountPoint_.string()});
+  }
+  SmallDevice(const SmallDevice&) = delete;
+  SmallDevice& operator=(const SmallDevice&) = delete;
+
+  // Fills the device with a file `name` until `freeBytes` (whole pages) are
+  // left.
+  void LeaveFree(const std::string& name, std::uint64_t freeBytes) const {
+    struct statvfs info;
+    ASSERT_EQ(statvfs(mountPoint_.c_str(), &info), 0);
+    const std::uint64_t free = info.f_bavail * info.f_frsize;
+    ASSERT_GE(free, freeBytes);
+    std::FILE* file = std::fopen((mountPoint_ / name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string filler(free - freeBytes, 'f');
+    std::fwrite(filler.data(), 1, filler.size(), file);
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+
+  std::string skip;
+
+ private:
+  fs::path mountPoint_;
+  bool mounted_ = false;
+};
+
+constexpr std::uint64_t kPage = 4096;
+
+std::uint64_t Pages(std::uint64_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+
+// A full device never costs an earlier file: where no new file can be made
+// beside it (a directory that takes none, or a sticky directory where
+// another user's file cannot be replaced) it is written in place only once
+// its space is there, else it stays as it was and the reason is the full
+// device. A larger output over a smaller file fails for want of space the
+// same way where it is replaced.
+TEST(OutputRules, FullDeviceLeavesTheEarlierFileAsItWas) {
+  const std::string older(10000, 'o');  // three pages
+  const struct {
+    const char* name;
+    fs::perms outMode;
+    int owner;   // of out/o.bin
+    int runAs;   // -1: root
+    bool sticky; // the new file is complete beside it before it fails
+  } kCases[] = {
+      {"own file in a directory that takes no new file", fs::perms(0555), kNobody,
+       kNobody, false},
+      {"another user's file in a sticky directory", fs::perms(01777), 0, kNobody, true},
+      {"file replaced on a device too full for the new one", fs::perms(0755), 0, -1,
+       false},
+  };
+  const struct {
+    const char* name;
+    std::string exe;
+    std::string inputName;
+    std::string input;
+    std::vector<std::string> after;
+  } kPrograms[] = {
+      {"pcm2qsm", PCM2QSM_EXE, "a.raw", std::string(22000, '\x40'), {"8000"}},
+      {"celltranspose", CELLTRANSPOSE_EXE, "c.bin", Cells(32 * 24), {}},
+  };
+  for (const auto& program : kPrograms) {
+    std::string reference;
+    {
+      TempDir dir;
+      dir.Write(program.inputName, program.input);
+      std::vector<std::string> args{program.inputName, "ref.bin"};
+      args.insert(args.end(), program.after.begin(), program.after.end());
+      ASSERT_EQ(RunIn(dir.path(), program.exe, args).exitStatus, 0);
+      reference = dir.Read("ref.bin");
+      ASSERT_GE(Pages(reference.size()), Pages(older.size()) + 2 * kPage)
+          << program.name;
+    }
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(program.name) + ": " + c.name);
+      TempDir dir;
+      fs::permissions(dir.path(), fs::perms(0755));
+      dir.Write(program.inputName, program.input);
+      const SmallDevice device(dir.path() / "out");
+      if (!device.skip.empty()) GTEST_SKIP() << device.skip;
+      dir.Write("out/o.bin", older);
+      ASSERT_EQ(chown((dir.path() / "out/o.bin").c_str(), c.owner, c.owner), 0);
+      fs::permissions(dir.path() / "out/o.bin", fs::perms(0666));
+      // In place: one page short of the new length. Beside it: room for the
+      // new file (and, in a sticky directory, one page short of its copy).
+      const std::uint64_t inPlace = Pages(reference.size()) - Pages(older.size());
+      device.LeaveFree("filler", c.outMode == fs::perms(0555) ? inPlace - kPage
+                                 : c.sticky ? Pages(reference.size()) + inPlace - kPage
+                                            : Pages(reference.size()) - kPage);
+      fs::permissions(dir.path() / "out", c.outMode);
+      const Files before = dir.Entries();
+      Surroundings surroundings;
+      surroundings.user = surroundings.group = c.runAs;
+      std::vector<std::string> args{program.inputName, "out/o.bin"};
+      args.insert(args.end(), program.after.begin(), program.after.end());
+      const ProgramRun run = RunInSurroundings(dir.path(), program.exe, args, surroundings);
+      fs::permissions(dir.path() / "out", fs::perms(0755));
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+      EXPECT_TRUE(dir.Read("out/o.bin") == older) << dir.Read("out/o.bin").size();
+      EXPECT_EQ(dir.Entries(), before);
+    }
   }
 }
 

@@ -443,6 +443,16 @@ TEST(SpriteTools, OutputsReplaceOnlyOnSuccess) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.rfind("cells2png: no/out.png: ", 0), 0u) << run.err;
   EXPECT_EQ(dir.Entries(), (Files{"bad.png", "in.png", "out.bin", "out.png"}));
+
+  // The cells and the palette are written together or not at all: a
+  // palette that cannot be written leaves the earlier cells as well.
+  dir.Write("out.bin", "earlier");
+  const ProgramRun both =
+      RunIn(dir.path(), PNG2CELLS_EXE, {"--palette-out", "no/out.pal", "in.png", "out.bin"});
+  EXPECT_EQ(both.exitStatus, 1);
+  EXPECT_EQ(both.err.rfind("png2cells: no/out.pal: ", 0), 0u) << both.err;
+  EXPECT_EQ(dir.Read("out.bin"), "earlier");
+  EXPECT_EQ(dir.Entries(), (Files{"bad.png", "in.png", "out.bin", "out.png"}));
 }
 
 TEST(SpriteTools, HelpAndVersion) {
