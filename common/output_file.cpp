@@ -57,6 +57,7 @@ bool OutputFile::Commit(OutputError* error) {
   if (mode == OutputMode::kClosed) return true;
   mode_ = OutputMode::kClosed;
   const bool placed = (mode != OutputMode::kInPlace || WriteInPlace(error)) &&
+                      (mode != OutputMode::kTempFile || FlushToDisk(error)) &&
                       CloseHandle(error) &&
                       (mode != OutputMode::kTempFile || MoveIntoPlace(error));
   if (!placed) {

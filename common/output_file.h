@@ -112,6 +112,10 @@ class OutputFile {
 
   // The platform's part (output_file_posix.cpp, output_file_win32.cpp),
   // with Create, Write and WriteAt.
+  // Flushes the temporary file's data to the disk before it takes the
+  // target's name, so that a power loss cannot leave the name on an empty
+  // file: "cannot write" when the system reports the data lost.
+  bool FlushToDisk(OutputError* error);
   // Closes the handle: "cannot write" when its data could not be stored.
   bool CloseHandle(OutputError* error);
   // Renames the temporary file over the target (or, where the directory

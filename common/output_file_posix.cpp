@@ -364,6 +364,18 @@ bool OutputFile::WriteInPlace(OutputError* error) {
          Fail(error, "cannot write");
 }
 
+bool OutputFile::FlushToDisk(OutputError* error) {
+  const int fd = static_cast<int>(handle_);
+  while (fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that keeps nothing to flush (EINVAL) or takes no writes
+    // back (EROFS) has nothing to lose.
+    if (errno == EINVAL || errno == EROFS) return true;
+    return Fail(error, "cannot write");
+  }
+  return true;
+}
+
 bool OutputFile::CloseHandle(OutputError* error) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;

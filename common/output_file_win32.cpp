@@ -135,6 +135,11 @@ bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
   return true;
 }
 
+bool OutputFile::FlushToDisk(OutputError* error) {
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0 ||
+         Fail(error, "cannot write");
+}
+
 bool OutputFile::CloseHandle(OutputError* error) {
   HANDLE h = reinterpret_cast<HANDLE>(handle_);
   handle_ = kNoHandle;
