@@ -14,6 +14,18 @@ if(NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
+# The example session of instlist in the README and in its manual page is what
+# instlist prints and writes.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  foreach(doc README.md docs/man/instlist.1)
+    get_filename_component(name ${doc} NAME_WE)
+    add_test(NAME docs.session.${name}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/doc_session_test.sh ${PROJECT_SOURCE_DIR}/${doc}
+              ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples)
+    set_tests_properties(docs.session.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS cli)
+  endforeach()
+endif()
+
 # The project configures and builds on a machine without GoogleTest.
 if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME package.configure_without_gtest
