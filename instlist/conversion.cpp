@@ -402,8 +402,8 @@ std::string ConvertLine(const LineJob& job) {
       break;
     case kinds::Branch::kNone: {
       // Any other kind, the empty one included, is passed over in silence,
-      // unless it is plainly a kind word mistyped: every later instrument
-      // would take the number it was meant to have.
+      // unless it is plainly a kind word mistyped: skipping it moves every
+      // later instrument up one place in the driver's table.
       const std::string_view meant = kinds::ResembledKind(job.fields.kind);
       if (!meant.empty()) {
         Report(job, "skipped, no kind word",

@@ -367,7 +367,7 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
 
       // nul, and kinds that are none: letter case and the whole word count.
       // Other kinds pass in silence; a kind word mistyped is reported, as
-      // every later instrument takes the number it was meant to have.
+      // skipping it moves every later instrument up one place in the table.
       {"nul", "nul", {}, {"NULL INSTRUMENT..."}, {}, {}, {}, {},
        "    Quavi_ListEntry 0 ; 4 Empty/unused", {}},
       {"other kind", "mid Song.mid", {}, {}, {}, {}, {}, {}, "", {}},
