@@ -18,7 +18,10 @@ if [[ $doc == *.1 ]]; then
   command -v sox >/dev/null || { echo "sox is not installed; skipping"; exit 77; }
   # The Linux rendering of the page's EX block after "$ cat", as text.
   trim=1
-  session=$(sed -n '/^\$ cat /,/^\.EE/p' "$doc" | sed -e '/^\.EE/d' -e '/^\.if /d' \
+  # Lines that differ on Windows come as an .ie (Windows) and .el (Linux)
+  # pair: the .el form is the Linux line.
+  session=$(sed -e '/^\.ie \\n(QW/d' -e 's/^\.el //' "$doc" |
+    sed -n '/^\$ cat /,/^\.EE/p' | sed -e '/^\.EE/d' -e '/^\.if /d' \
     -e 's/\\e/\\/g' -e 's/\\-/-/g' -e "s/\\\\(aq/'/g")
 else
   session=$(awk '/^\$ cat /{on=1} on && /^```/{exit} on' "$doc")
