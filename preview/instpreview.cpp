@@ -20,9 +20,6 @@ constexpr const char* kUsage =
     "instpreview IN OUT.wav [--note NOTE] [--seconds S] [--rate R]";
 constexpr int kExitUsage = 2;
 constexpr common::Dash kDash = common::Dash::kStandardStream;
-// A QSM file holds at most 4 GiB of samples; a preview renders at most 10
-// minutes, which no rate reaches with more than this.
-constexpr std::uint64_t kMaxInputBytes = 64u << 20;
 constexpr double kMaxHoldSeconds = 60.0;
 
 constexpr const char* kHelp =
@@ -177,12 +174,12 @@ int main(int argc, char** argv) {
     return Fail(failure.file, failure.what);
   }
   std::string bytes, why;
-  switch (common::ReadNamedInput(input, kMaxInputBytes, &bytes, &why)) {
+  switch (common::ReadNamedInput(input, preview::kMaxFileBytes, &bytes, &why)) {
     case common::ReadResult::kOk:
       break;
     case common::ReadResult::kTooLong:
       return Fail(input, "is longer than any driver file this tool plays (" +
-                             std::to_string(kMaxInputBytes) + " bytes)");
+                             std::to_string(preview::kMaxFileBytes) + " bytes)");
     case common::ReadResult::kFailed:
       return Fail(input, why);
   }

@@ -14,6 +14,9 @@ constexpr int kSampleRate = 44100;
 // is played at unless told otherwise.
 constexpr std::uint16_t kDefaultSampleRate = 8000;
 constexpr int kMiddleC = 60;
+// The longest driver file rendered: a sample plays for at most 10 minutes,
+// which no rate reaches with more.
+constexpr std::uint64_t kMaxFileBytes = 64u << 20;
 
 enum class FileKind { kQfm, kQsm };
 
