@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "messages.h"
 #include "preview.h"
@@ -190,10 +191,13 @@ std::string Base64(const std::string& bytes) {
 }
 
 // One vertical stroke per column from the lowest to the highest sample in
-// its part of the sound.
+// its part of the sound, drawn to the loudest sample: one FM channel is
+// quiet beside full scale, and its shape is what counts.
 std::string Waveform(const std::vector<std::int16_t>& samples) {
   std::string path;
   const std::size_t count = samples.size();
+  int peak = 1;
+  for (std::int16_t sample : samples) peak = std::max(peak, std::abs(int{sample}));
   for (int x = 0; x < kWaveWidth && count > 0; ++x) {
     const std::size_t from = count * x / kWaveWidth;
     const std::size_t to = std::max(from + 1, count * (x + 1) / kWaveWidth);
@@ -202,8 +206,8 @@ std::string Waveform(const std::vector<std::int16_t>& samples) {
       low = std::min<int>(low, samples[i]);
       high = std::max<int>(high, samples[i]);
     }
-    const int top = kWaveHeight / 2 - high * (kWaveHeight / 2) / 32768;
-    const int bottom = kWaveHeight / 2 - low * (kWaveHeight / 2) / 32768;
+    const int top = kWaveHeight / 2 - high * (kWaveHeight / 2 - 1) / peak;
+    const int bottom = kWaveHeight / 2 - low * (kWaveHeight / 2 - 1) / peak;
     path += "M" + std::to_string(x) + " " + std::to_string(top) + "V" +
             std::to_string(std::max(bottom, top + 1));
   }
