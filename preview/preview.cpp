@@ -48,7 +48,7 @@ bool IsQsm(const std::string& bytes) {
 // What a file that is neither format looks like.
 std::string Resemblance(const std::string& bytes, const std::string& qfmProblem) {
   const std::size_t size = bytes.size();
-  if (size == 0) return "is empty";
+  if (size == 0) return "is empty: neither a QFM nor a QSM file";
   std::string looks;
   if (size >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
       bytes.compare(8, 4, "WAVE") == 0) {
@@ -85,8 +85,15 @@ bool RenderQfm(const std::string& bytes, const Options& options,
   note::FmPitch pitch;
   if (!note::PitchOf(note::NoteFrequency(options.note), fm_stream::kChipClock,
                      &pitch)) {
+    int highest = options.note;
+    while (highest > 0 &&
+           !note::PitchOf(note::NoteFrequency(highest), fm_stream::kChipClock,
+                          &pitch)) {
+      --highest;
+    }
     *why = "note " + std::to_string(options.note) +
-           " is above what the FM chip plays";
+           " is above what the FM chip plays (the highest is " +
+           std::to_string(highest) + ")";
     return false;
   }
   const auto hold = static_cast<std::uint32_t>(
