@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   page.listPath = state.listPath;
   page.outDir = state.outDir;
   std::string why;
-  if (!report_rows::ReadRows(state, kProgram, &page.rows, &why)) {
+  if (!report_rows::ReadRows(state, &page.rows, &why)) {
     return Fail(state.listPath, "cannot read the list: " + why);
   }
   for (const report_rows::ListRow& row : page.rows) {

@@ -76,18 +76,13 @@ void AddLabelWarnings(std::vector<ListRow>* rows) {
   }
 }
 
-namespace {
-const char* gProgram = "instreport";
-}  // namespace
-
-bool ReadRows(const RunState& state, const char* program,
-              std::vector<ListRow>* rows, std::string* why) {
+bool ReadRows(const RunState& state, std::vector<ListRow>* rows,
+              std::string* why) {
   FILE* list = platform::OpenForReading(state.listPath, why);
   if (list == nullptr) return false;
-  gProgram = program;
   list_reader::ListReader reader(
       list, [](std::int64_t lineNumber, size_t maxLineBytes) {
-        list_reader::ReportLongLineAs(gProgram, lineNumber, maxLineBytes);
+        list_reader::ReportLongLineAs("instreport", lineNumber, maxLineBytes);
       });
   std::string line;
   std::int64_t slot = 0;

@@ -43,9 +43,10 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
 void AddLabelWarnings(std::vector<ListRow>* rows);
 
 // Reads the list of `state` into `rows`. False with the reason in `why`
-// when the list cannot be opened or read. Lines too long are reported on
-// standard error by `program`, as instlist reports them.
-bool ReadRows(const RunState& state, const char* program,
-              std::vector<ListRow>* rows, std::string* why);
+// when the list cannot be opened or read. A line too long is reported on
+// standard error as instlist reports it ("instreport: list line 7: longer
+// than 65536 bytes: skipped").
+bool ReadRows(const RunState& state, std::vector<ListRow>* rows,
+              std::string* why);
 
 }  // namespace report_rows

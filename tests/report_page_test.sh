@@ -44,6 +44,12 @@ err=$("$instpreview" song/bass.tfi bass.wav 2>&1) || status=$?
    $err == "instpreview: song/bass.tfi: is neither a QFM nor a QSM file: it looks like a TFI instrument by its size"* ]] ||
   fail "a TFI file was not refused as it should be (status $status): $err"
 
+# instreport: a list that cannot be read writes no page.
+status=0
+err=$("$instreport" no-list.txt out song none.html 2>&1) || status=$?
+[[ $status -eq 1 && ! -e none.html && $err == "instreport: no-list.txt: cannot read the list: "* ]] ||
+  fail "a missing list was not refused as it should be (status $status): $err"
+
 # The list, with a line whose file is missing and one mistyped kind word.
 printf 'qfm gone.qfm\nTfi bass.tfi\n' >>song/instruments.txt
 lines=$(wc -l <song/instruments.txt)
