@@ -18,8 +18,10 @@ set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@e
 
 set(QUAVI_CONVERTERS vgi2qfm tfi2qfm pcm2qsm)
 set(QUAVI_PROGRAMS instlist instdeps celltranspose ${QUAVI_CONVERTERS})
-# The programs that are built only where what they need is found.
-foreach(program png2cells cells2png)
+# The programs that are built only where what they need is found: the
+# sprite tools with libpng, instpreview with libgme (instreport is built on
+# Linux always; neither is built for Windows).
+foreach(program png2cells cells2png instpreview instreport)
   if(TARGET ${program})
     list(APPEND QUAVI_PROGRAMS ${program})
   endif()
@@ -42,7 +44,10 @@ assembler pointer list that embeds them; instdeps writes the dependency file
 of such a run for make, Ninja and CMake (with a CMake package for game
 projects). celltranspose reorders 4-bit
 graphics cells in groups of 4 x 4. png2cells cuts indexed-colour PNG sprite
-art into cells, and cells2png draws cell files as pictures.")
+art into cells, and cells2png draws cell files as pictures. instpreview
+renders an FM instrument or sample of the driver as a WAV file on an
+emulated sound chip, and instreport writes one HTML page of an instrument
+list with a player of every instrument.")
 set(CPACK_STRIP_FILES ON)
 # Every staged file gets the time of SOURCE_DATE_EPOCH before it is packed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
@@ -250,6 +255,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS sox)
+  # The libraries the programs link (libpng16-16 for the sprite tools,
+  # libgme0 for instpreview and instreport) are added by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"

@@ -126,21 +126,11 @@ bool NamesItsFile(const LineJob& job, const std::string& nothingDone,
   return false;
 }
 
-// Warns of a sample line that names no rate: sox then keeps the sound's own
-// rate, and pcm2qsm marks the sample with the driver's default rate, which
-// it plays at whatever the samples hold.
+// Warns of a sample line that names no rate (MissingRateWarning).
 void WarnOfMissingRate(const LineJob& job, const std::string& rate,
                        const std::string& variant, bool throughSox) {
-  if (!rate.empty()) return;
-  if (throughSox) {
-    job.io->Warn(LineName(job),
-                 "no rate: sox keeps the sound's own rate, while the sample "
-                 "is marked with the driver's default rate");
-  } else if (RatePassed(variant)) {
-    job.io->Warn(LineName(job),
-                 "no rate: the sample is marked with the driver's default "
-                 "rate; write v1 as the fourth field when that is meant");
-  }
+  const std::string warning = MissingRateWarning(rate, variant, throughSox);
+  if (!warning.empty()) job.io->Warn(LineName(job), warning);
 }
 
 // Fills the line's slot in the include section with its label and the
@@ -380,6 +370,20 @@ std::string PcmCommandLine(const std::string& program,
   return program + " " + inputArgument + " " +
          command_line::Quoted(outputPath, leadBytes) +
          RateTail(rate, variant, leadBytes);
+}
+
+std::string MissingRateWarning(const std::string& rate,
+                               const std::string& variant, bool throughSox) {
+  if (!rate.empty()) return "";
+  if (throughSox) {
+    return "no rate: sox keeps the sound's own rate, while the sample is "
+           "marked with the driver's default rate";
+  }
+  if (RatePassed(variant)) {
+    return "no rate: the sample is marked with the driver's default rate; "
+           "write v1 as the fourth field when that is meant";
+  }
+  return "";
 }
 
 std::string ConvertLine(const LineJob& job) {

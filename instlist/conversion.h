@@ -28,6 +28,14 @@ struct LineJob {
 // does nothing.
 std::string ConvertLine(const LineJob& job);
 
+// The warning of a sample line (wav: `throughSox`, pcm) whose rate field is
+// empty: sox keeps the sound's own rate, and pcm2qsm marks the sample with
+// the driver's default rate, which it plays at whatever the samples hold.
+// "" when the line names a rate, or is a pcm line whose variant v1 leaves
+// the rate out on purpose.
+std::string MissingRateWarning(const std::string& rate,
+                               const std::string& variant, bool throughSox);
+
 // The command lines, exactly as printed and started, of `program` (from the
 // kind table), quoted for a program that reads them in the code page of
 // `leadBytes`. `outputPath` is the produced file's path without quote marks.

@@ -48,6 +48,17 @@ std::vector<Program> Programs() {
   programs.push_back({"png2cells", PNG2CELLS_EXE, png2cells, 2, 2, false, png2cells});
   programs.push_back({"cells2png", CELLS2PNG_EXE, cells2png, 2, 2, false, cells2png});
 #endif
+#ifdef INSTPREVIEW_EXE
+  const std::string instpreview =
+      "usage: instpreview IN OUT.wav [--note NOTE] [--seconds S] [--rate R]";
+  programs.push_back({"instpreview", INSTPREVIEW_EXE, instpreview, 2, 2, false,
+                      instpreview});
+#endif
+#ifdef INSTREPORT_EXE
+  const std::string instreport = "usage: instreport LIST OUTDIR BASEDIR REPORT.html";
+  programs.push_back({"instreport", INSTREPORT_EXE, instreport, 2, 2, false,
+                      instreport});
+#endif
   return programs;
 }
 

@@ -117,6 +117,22 @@ std::vector<Program> Programs() {
 #endif
   programs.push_back(
       {"celltranspose", CELLTRANSPOSE_EXE, simple("c.bin", Cells(40), {})});
+#ifdef INSTPREVIEW_EXE
+  // A sample of 5000 samples at 8000 Hz: a WAV file of 27563 samples.
+  programs.push_back({"instpreview", INSTPREVIEW_EXE,
+                      simple("s.qsm", std::string("\x1F\x40\0\0\x13\x88", 6) +
+                                          std::string(5000, '\x40'),
+                             {})});
+#endif
+#ifdef INSTREPORT_EXE
+  programs.push_back({"instreport", INSTREPORT_EXE,
+                      [](const TempDir& dir, const std::string& output,
+                         std::string* input) {
+                        *input = "list.txt";
+                        dir.Write("list.txt", "nul\nmid theme.mid\n");
+                        return std::vector<std::string>{"list.txt", "out", ".", output};
+                      }});
+#endif
   return programs;
 }
 

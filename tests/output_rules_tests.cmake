@@ -1,9 +1,14 @@
 # The one table of output rules, run against every program that writes a
-# file (the sprite tools where they are built).
+# file (the sprite tools, instpreview and instreport where they are built).
 set(output_rules_programs instlist vgi2qfm tfi2qfm pcm2qsm celltranspose)
 if(TARGET png2cells)
   list(APPEND output_rules_programs png2cells cells2png)
 endif()
+foreach(program instpreview instreport)
+  if(TARGET ${program})
+    list(APPEND output_rules_programs ${program})
+  endif()
+endforeach()
 # Each test runs every program many times: CTest starts them early (COST),
 # so a run does not end waiting on one of them.
 quavi_cli_tests(output_rules_tests PREFIX "output_rules."

@@ -73,6 +73,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
+# instpreview and instreport play FM instruments through libgme, which the
+# package must name; the packaged instpreview renders one.
+if [[ -e $root/usr/bin/instpreview ]]; then
+  [[ ", $depends," == *", libgme0 ("* || ", $depends," == *", libgme0,"* ]] ||
+    fail "Depends has no libgme0: $depends"
+  "$root/usr/bin/instpreview" "$examples/song/organ.qfm" "$work/organ.wav"
+  [[ $(head -c 4 "$work/organ.wav") == RIFF ]] || fail "the packaged instpreview wrote no WAV file"
+  [[ -e $root/usr/bin/instreport ]] || fail "instpreview is packaged without instreport"
+fi
+
 # Every program passes hardening-check. Control flow integrity is not among
 # the features dpkg-buildflags turns on here (nor can it be marked while the
 # C library's start files are not).

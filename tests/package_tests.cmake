@@ -44,9 +44,17 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   else()
     set(sprite_tools OFF)
   endif()
+  foreach(program instpreview instreport)
+    if(TARGET ${program})
+      set(${program}_built ON)
+    else()
+      set(${program}_built OFF)
+    endif()
+  endforeach()
   add_test(NAME package.install
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_install_test.sh
-            ${PROJECT_BINARY_DIR} ${sprite_tools})
+            ${PROJECT_BINARY_DIR} ${sprite_tools} ${instpreview_built}
+            ${instreport_built})
   # The example tests install this tree too, and every install rewrites its
   # install_manifest.txt, which this test reads: they start after it.
   set_tests_properties(package.install PROPERTIES LABELS package

@@ -6,11 +6,12 @@
 
 # What making the Debian package needs (scripts/package, and its test):
 # libpng-dev, because png2cells and cells2png are built (and packaged) only
-# with it.
+# with it, and libgme-dev for instpreview and instreport's FM previews.
 DEB_PACKAGES=(
   "dpkg-shlibdeps:dpkg-dev"
   "file:file"
   "/usr/include/png.h:libpng-dev"
+  "/usr/include/gme/gme.h:libgme-dev"
 )
 
 # What the tests of the manual pages and of the packages need besides.
@@ -24,7 +25,8 @@ PACKAGE_TEST_PACKAGES=(
 
 # What the test suite needs: the build (Ninja is the suites' generator;
 # GoogleTest installed, libgtest-dev, so the native builds need not compile
-# it; its sources, googletest, for the MinGW build) and what the tests run.
+# it; its sources, googletest, for the MinGW build) and what the tests run
+# (chromium opens the report page of instreport).
 TEST_PACKAGES=(
   "cmake:cmake"
   "g++:g++"
@@ -34,6 +36,8 @@ TEST_PACKAGES=(
   "sox:sox"
   "m68k-linux-gnu-as:binutils-m68k-linux-gnu"
   "/usr/include/png.h:libpng-dev"
+  "/usr/include/gme/gme.h:libgme-dev"
+  "chromium:chromium"
   "ninja:ninja-build"
   "make:make"
   "strace:strace"

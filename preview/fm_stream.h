@@ -1,0 +1,33 @@
+// A QFM instrument played as the driver would: its 30 register values
+// written to one channel of the YM2612, a key-on, a held note and a key-off,
+// as a VGM stream (the command stream that chip players read).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "note.h"
+
+namespace fm_stream {
+
+constexpr std::size_t kQfmSize = 30;
+// The YM2612's clock in a PAL or NTSC machine of the driver's kind, in Hz.
+constexpr double kChipClock = 7670453.0;
+// VGM waits count samples at this rate.
+constexpr int kStreamRate = 44100;
+
+// What is wrong with `qfm` as the 30 register bytes of a QFM file (its size,
+// or the first byte a register does not take, with its offset), or "".
+std::string QfmProblem(const std::string& qfm);
+
+// The stream commands (port 0 register writes) that set up channel 1 with
+// the instrument (both speakers, LFO off) and its pitch, in order.
+std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch);
+
+// The VGM stream of the note: set-up, key-on of all four operators, a wait
+// of `holdSamples`, key-off, a wait of `releaseSamples`, end. Samples are at
+// kStreamRate. `qfm` must have passed QfmProblem.
+std::string NoteStream(const std::string& qfm, const note::FmPitch& pitch,
+                       std::uint32_t holdSamples, std::uint32_t releaseSamples);
+
+}  // namespace fm_stream

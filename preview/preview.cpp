@@ -1,0 +1,194 @@
+#include "preview.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "chip_player.h"
+#include "fm_stream.h"
+#include "note.h"
+
+namespace preview {
+
+namespace {
+
+constexpr std::size_t kQsmHeaderSize = 6;
+// Samples after key-off as quiet as this count as silence.
+constexpr int kSilence = 2;
+// The longest sample a preview renders.
+constexpr int kMaxSeconds = 600;
+
+std::uint32_t Big(const std::string& bytes, std::size_t offset, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) {
+    value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
+  }
+  return value;
+}
+
+std::string LowerExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot != 4) return "";
+  std::string extension = name.substr(dot);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+// The length of a QSM file whose header counts `count` samples.
+std::uint64_t QsmLength(std::uint32_t count) {
+  return kQsmHeaderSize + std::uint64_t{count} + (count & 1);
+}
+
+bool IsQsm(const std::string& bytes) {
+  return bytes.size() >= kQsmHeaderSize &&
+         QsmLength(Big(bytes, 2, 4)) == bytes.size();
+}
+
+// What a file that is neither format looks like.
+std::string Resemblance(const std::string& bytes, const std::string& qfmProblem) {
+  const std::size_t size = bytes.size();
+  if (size == 0) return "is empty: neither a QFM nor a QSM file";
+  std::string looks;
+  if (size >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
+      bytes.compare(8, 4, "WAVE") == 0) {
+    looks = "a WAV file";
+  } else if (size >= 4 && bytes.compare(0, 4, "Vgm ") == 0) {
+    looks = "a VGM stream";
+  } else if (size == 42) {
+    looks = "a TFI instrument by its size (tfi2qfm makes a QFM file of it)";
+  } else if (size == 43) {
+    looks = "a VGI instrument by its size (vgi2qfm makes a QFM file of it)";
+  } else if (size == fm_stream::kQfmSize) {
+    looks = "a QFM file by its size, but its " + qfmProblem;
+  } else if (size >= kQsmHeaderSize) {
+    const std::uint32_t count = Big(bytes, 2, 4);
+    looks = "no QFM file (30 bytes), and no QSM file: its header would count " +
+            std::to_string(count) + " samples, a file of " +
+            std::to_string(QsmLength(count)) + " bytes, but it has " +
+            std::to_string(size);
+  } else {
+    looks = "too short for either (" + std::to_string(size) + " bytes)";
+  }
+  return "is neither a QFM nor a QSM file: it looks like " + looks;
+}
+
+// Cuts the release after key-off at `keyOff` where the sound has died away.
+void CutSilentTail(std::vector<std::int16_t>* samples, std::size_t keyOff) {
+  std::size_t end = samples->size();
+  while (end > keyOff && std::abs((*samples)[end - 1]) <= kSilence) --end;
+  samples->resize(end);
+}
+
+bool RenderQfm(const std::string& bytes, const Options& options,
+               Rendered* rendered, std::string* why) {
+  note::FmPitch pitch;
+  if (!note::PitchOf(note::NoteFrequency(options.note), fm_stream::kChipClock,
+                     &pitch)) {
+    int highest = options.note;
+    while (highest > 0 &&
+           !note::PitchOf(note::NoteFrequency(highest), fm_stream::kChipClock,
+                          &pitch)) {
+      --highest;
+    }
+    *why = "note " + std::to_string(options.note) +
+           " is above what the FM chip plays (the highest is " +
+           std::to_string(highest) + ")";
+    return false;
+  }
+  const auto hold = static_cast<std::uint32_t>(
+      std::lround(options.holdSeconds * kSampleRate));
+  const auto release = static_cast<std::uint32_t>(
+      std::lround(options.maxReleaseSeconds * kSampleRate));
+  const std::string stream = fm_stream::NoteStream(bytes, pitch, hold, release);
+  if (!chip_player::RenderStream(stream, std::size_t{hold} + release,
+                                 &rendered->samples, why)) {
+    return false;
+  }
+  CutSilentTail(&rendered->samples, hold);
+  return true;
+}
+
+}  // namespace
+
+bool Identify(const std::string& bytes, const std::string& name,
+              FileKind* kind, std::string* why) {
+  const std::string qfmProblem = fm_stream::QfmProblem(bytes);
+  const bool qfm = qfmProblem.empty();
+  const bool qsm = IsQsm(bytes);
+  if (qfm && qsm) {
+    *kind = LowerExtension(name) == ".qsm" ? FileKind::kQsm : FileKind::kQfm;
+  } else if (qfm || qsm) {
+    *kind = qfm ? FileKind::kQfm : FileKind::kQsm;
+  } else {
+    *why = Resemblance(bytes, qfmProblem);
+    return false;
+  }
+  return true;
+}
+
+QsmHeader ReadQsmHeader(const std::string& bytes) {
+  return {static_cast<std::uint16_t>(Big(bytes, 0, 2)), Big(bytes, 2, 4)};
+}
+
+std::vector<std::int16_t> ResampleQsm(const std::string& samples,
+                                      std::uint16_t rate) {
+  std::vector<std::int16_t> out;
+  if (rate == 0 || samples.empty()) return out;
+  const std::uint64_t count =
+      (std::uint64_t{samples.size()} * kSampleRate + rate - 1) / rate;
+  out.reserve(count);
+  for (std::uint64_t j = 0; j < count; ++j) {
+    const auto value = static_cast<std::uint8_t>(samples[j * rate / kSampleRate]);
+    out.push_back(static_cast<std::int16_t>((value - 128) * 256));
+  }
+  return out;
+}
+
+bool Render(const std::string& bytes, const std::string& name,
+            const Options& options, Rendered* rendered, std::string* why) {
+  if (!Identify(bytes, name, &rendered->kind, why)) return false;
+  if (rendered->kind == FileKind::kQfm) {
+    return RenderQfm(bytes, options, rendered, why);
+  }
+  const QsmHeader header = ReadQsmHeader(bytes);
+  rendered->defaultRateUsed = header.rate == 0;
+  rendered->playedRate = header.rate == 0 ? options.defaultRate : header.rate;
+  const double seconds = static_cast<double>(header.count) / rendered->playedRate;
+  if (seconds > kMaxSeconds) {
+    *why = "plays for " + std::to_string(std::lround(seconds)) +
+           " seconds at " + std::to_string(rendered->playedRate) +
+           " Hz, longer than the " + std::to_string(kMaxSeconds) +
+           " seconds a preview renders";
+    return false;
+  }
+  rendered->samples = ResampleQsm(bytes.substr(kQsmHeaderSize, header.count),
+                                  rendered->playedRate);
+  return true;
+}
+
+std::string WavFile(const std::vector<std::int16_t>& samples) {
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::string wav;
+  auto put = [&wav](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+      wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+  };
+  wav += "RIFF";
+  put(36 + dataBytes, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(kSampleRate, 4);
+  put(kSampleRate * 2, 4);  // bytes a second
+  put(2, 2);                // bytes a frame
+  put(16, 2);               // bits a sample
+  wav += "data";
+  put(dataBytes, 4);
+  for (std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
+  return wav;
+}
+
+}  // namespace preview

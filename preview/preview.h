@@ -1,0 +1,71 @@
+// What the sound chip would play for a driver file: a QFM instrument as a
+// held note on the FM chip, a QSM sample through the DAC. The sound is mono
+// 16-bit samples at 44,100 Hz, and a WAV file of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace preview {
+
+constexpr int kSampleRate = 44100;
+// The rate a QSM file of rate 0 (the driver's default, which the game sets)
+// is played at unless told otherwise.
+constexpr std::uint16_t kDefaultSampleRate = 8000;
+constexpr int kMiddleC = 60;
+// The longest driver file rendered: a sample plays for at most 10 minutes,
+// which no rate reaches with more.
+constexpr std::uint64_t kMaxFileBytes = 64u << 20;
+
+enum class FileKind { kQfm, kQsm };
+
+// The header of a QSM file.
+struct QsmHeader {
+  std::uint16_t rate = 0;  // 0: the driver's default rate
+  std::uint32_t count = 0;
+};
+
+// What a file is: true with its kind when `bytes` is a QFM file (30 bytes
+// of register values the chip takes) or a QSM file (a header whose count
+// matches the file's length). A 30-byte file can be both; its name's
+// extension (.qfm, .qsm, in any case) then decides, and QFM without one.
+// False with what the file looked like in `why`.
+bool Identify(const std::string& bytes, const std::string& name,
+              FileKind* kind, std::string* why);
+
+// The header of a file that Identify found to be QSM.
+QsmHeader ReadQsmHeader(const std::string& bytes);
+
+struct Options {
+  int note = kMiddleC;             // MIDI number
+  double holdSeconds = 1.0;        // from key-on to key-off
+  double maxReleaseSeconds = 1.0;  // after key-off, cut at silence
+  std::uint16_t defaultRate = kDefaultSampleRate;
+};
+
+// What was rendered.
+struct Rendered {
+  FileKind kind = FileKind::kQfm;
+  std::vector<std::int16_t> samples;  // at kSampleRate
+  std::uint16_t playedRate = 0;       // QSM: the rate its samples played at
+  bool defaultRateUsed = false;       // QSM: its rate field was 0
+};
+
+// The samples of a QSM file with `count` samples at `rate`, held from one
+// to the next (zero-order hold, as a DAC holds each value until the next is
+// written) at kSampleRate: output sample j is input sample
+// floor(j * rate / 44100), centred on 0 (input 128 is 0) and scaled by 256.
+std::vector<std::int16_t> ResampleQsm(const std::string& samples,
+                                      std::uint16_t rate);
+
+// Renders the file `bytes` (named `name`). False with the reason in `why`
+// (the file looked like neither format, or the note is out of the chip's
+// range, or the chip player failed).
+bool Render(const std::string& bytes, const std::string& name,
+            const Options& options, Rendered* rendered, std::string* why);
+
+// `samples` as a WAV file: 16-bit PCM, mono, kSampleRate.
+std::string WavFile(const std::vector<std::int16_t>& samples);
+
+}  // namespace preview

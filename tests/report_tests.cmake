@@ -1,0 +1,13 @@
+# instpreview and instreport: the report page of the example song opened in
+# a headless Chromium, which checks what a user sees; the screenshot stays
+# in the build tree (report-page-test/report.png).
+if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME report.page_in_browser
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/report_page_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/report-page-test
+            $<TARGET_FILE:instlist> $<TARGET_FILE:instreport>
+            $<TARGET_FILE:instpreview> $<TARGET_FILE:vgi2qfm>
+            $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
+  set_tests_properties(report.page_in_browser PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cli)
+endif()
