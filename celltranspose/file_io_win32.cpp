@@ -32,7 +32,11 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Fail(why);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *why = common::OpenErrorText(code, common::WindowsErrorText(code));
+    return false;
+  }
   LARGE_INTEGER measured;
   if (!GetFileSizeEx(h, &measured)) {
     DWORD code = GetLastError();

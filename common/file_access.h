@@ -1,5 +1,5 @@
-// Windows only: reaching files by paths of any length, and telling why an
-// output could not be reached in words a user can act on.
+// Windows only: reaching files by paths of any length, and telling why a
+// file could not be reached in words a user can act on.
 //
 // Paths whose full form reaches MAX_PATH (260) characters: the ANSI file functions refuse them ("File name is too long"); the wide
 // functions take them in the extended form "\\?\" + full path. These calls
@@ -40,5 +40,11 @@ bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,
 // "is a directory", "is in use by another program ...", or the system's
 // own text.
 std::string FailureText(const char* path, DWORD code);
+
+// Why opening an input for reading failed with `code` (the last error,
+// read right after the failed open): FailureText's words for a file in use
+// when another program holds it open without sharing it (a sharing or lock
+// violation), else `otherwise`, the reason the caller gives.
+std::string OpenErrorText(DWORD code, const std::string& otherwise);
 
 }  // namespace common

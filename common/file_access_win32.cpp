@@ -6,6 +6,9 @@ namespace common {
 
 namespace {
 
+constexpr char kInUse[] =
+    "is in use by another program (close it there, then run again)";
+
 // The longest path the wide functions take, with its terminator.
 constexpr DWORD kWideMax = 32768;
 
@@ -133,9 +136,15 @@ std::string FailureText(const char* path, DWORD code) {
     return "is a directory";
   }
   if (InUseByAnother(path, code)) {
-    return "is in use by another program (close it there, then run again)";
+    return kInUse;
   }
   return WindowsErrorText(code);
+}
+
+std::string OpenErrorText(DWORD code, const std::string& otherwise) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION
+             ? std::string(kInUse)
+             : otherwise;
 }
 
 bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,

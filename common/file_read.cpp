@@ -26,7 +26,7 @@ ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *why = WithReason("cannot open", SystemErrorText());
+    *why = WithReason("cannot open", OpenErrorText());
     return ReadResult::kFailed;
   }
   return ReadStream(in, maxBytes, bytes, why);

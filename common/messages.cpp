@@ -7,6 +7,10 @@
 #include "console_text.h"
 #include "standard_stream.h"
 
+#ifdef _WIN32
+#include "file_access.h"
+#endif
+
 namespace common {
 
 namespace {
@@ -84,6 +88,15 @@ void ReportUsage(const char* usage) {
 
 std::string SystemErrorText() {
   return errno == 0 ? std::string() : std::string(std::strerror(errno));
+}
+
+std::string OpenErrorText() {
+#ifdef _WIN32
+  const DWORD code = GetLastError();
+  return OpenErrorText(code, SystemErrorText());
+#else
+  return SystemErrorText();
+#endif
 }
 
 }  // namespace common

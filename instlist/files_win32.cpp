@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_access.h"
 #include "files.h"
 #include "path_parts.h"
 #include "system_error.h"
@@ -23,8 +24,9 @@ FILE* Open(const std::string& path, const char* mode, std::string* why) {
   errno = 0;
   FILE* file = std::fopen(path.c_str(), mode);
   if (file == nullptr) {
-    DWORD lastError = GetLastError();
-    SetWhy(why, common::RuntimeErrorText(lastError, errno));
+    const DWORD lastError = GetLastError();
+    SetWhy(why, common::OpenErrorText(
+                    lastError, common::RuntimeErrorText(lastError, errno)));
   }
   return file;
 }
@@ -51,7 +53,7 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 
 // 'N': the handle is not inherited by the converters that run while the
 // instrument list is open. A directory is said to be one (the runtime says
-// only "Permission denied").
+// only "Permission denied"), a file that another program holds to be in use.
 FILE* OpenForReading(const std::string& path, std::string* why) {
   FILE* file = Open(path, "rbN", why);
   if (file == nullptr) {

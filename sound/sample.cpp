@@ -29,9 +29,12 @@ bool Fail(common::Failure* failure, const std::string& file,
   return false;
 }
 
-std::string WithReason(const std::string& what) {
-  const std::string reason = common::SystemErrorText();
+std::string WithReason(const std::string& what, const std::string& reason) {
   return reason.empty() ? what : what + ": " + reason;
+}
+
+std::string WithReason(const std::string& what) {
+  return WithReason(what, common::SystemErrorText());
 }
 
 std::string TooManySamples(std::uint64_t maxCount) {
@@ -220,7 +223,9 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
                        common::Failure* failure) {
   errno = 0;
   std::ifstream in(input, std::ios::binary);
-  if (!in) return Fail(failure, input, WithReason("cannot open"));
+  if (!in) {
+    return Fail(failure, input, WithReason("cannot open", common::OpenErrorText()));
+  }
 
   // The header holds the count. An input that can seek is measured, then
   // copied in order. Any other (a pipe) is copied as it comes and the count

@@ -747,6 +747,68 @@ TEST(OutputRules, OutputInUseIsWaitedForThenSaidToBeInUse) {
     }
   }
 }
+
+// Holds `path` open without sharing it at all, as a program that locks the
+// file it works on does; closes it when it goes.
+class HeldFile {
+ public:
+  explicit HeldFile(const fs::path& path)
+      : handle_(CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldFile() {
+    if (held()) CloseHandle(handle_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// An input that another program holds open is said to be in use, as an
+// output is, in place of the runtime's bare "Permission denied"; nothing
+// is written.
+TEST(OutputRules, InputInUseIsSaidToBeInUse) {
+  for (const Program& program : Programs()) {
+    SCOPED_TRACE(program.name);
+    TempDir dir;
+    fs::create_directory(dir.path() / "out");
+    std::string input;
+    const auto args = program.prepare(dir, "out/o.bin", &input);
+    Files before = dir.Entries();
+    const HeldFile held(dir.path() / input);
+    ASSERT_TRUE(held.held());
+    const ProgramRun run = RunIn(dir.path(), program.exe, args);
+    ExpectOneLine(program, run, input);
+    EXPECT_NE(run.err.find("is in use by another program (close it there, then run again)"),
+              std::string::npos)
+        << run.err;
+    if (program.name == "instlist") before.push_back("out/quavilist.68k");
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(dir.Entries(), before);
+  }
+}
+
+// The same through instlist: a converter it starts says so of its input.
+TEST(OutputRules, InputInUseIsSaidToBeInUseByAConverterThatInstlistStarts) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "tool");
+  std::string vgi2qfm = VGI2QFM_EXE;
+  if (!vgi2qfm.empty() && vgi2qfm[0] == '/') vgi2qfm = "Z:" + vgi2qfm;  // Wine's root
+  fs::copy_file(vgi2qfm, dir.path() / "tool" / "vgi2qfm.exe");
+  dir.Write("a.vgi", Instrument(true));
+  dir.Write("list.txt", "vgi a.vgi\n");
+  const HeldFile held(dir.path() / "a.vgi");
+  ASSERT_TRUE(held.held());
+  const ProgramRun run = RunIn(dir.path(), INSTLIST_EXE, {"list.txt", "out", "."});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.err.rfind("vgi2qfm: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("a.vgi: cannot open: is in use by another program"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(dir.Exists("out/a.qfm"));
+}
 #endif
 
 }  // namespace
