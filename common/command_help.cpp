@@ -62,4 +62,26 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
   return 1;
 }
 
+int ReadOperands(const char* program, int argc, char** argv,
+                 const std::string& help, int usageStatus,
+                 std::vector<std::string>* operands) {
+  InfoRequest info = InfoRequest::kNone;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+      operands->push_back(arg);
+    } else if (arg == "--") {
+      optionsEnd = true;
+    } else if (InfoRequestOf(arg) == InfoRequest::kNone) {
+      ReportFailure(program, {arg, UnknownOption(program)});
+      return usageStatus;
+    } else if (info == InfoRequest::kNone) {
+      info = InfoRequestOf(arg);
+    }
+  }
+  if (info != InfoRequest::kNone) return AnswerInfoRequest(program, info, help);
+  return -1;
+}
+
 }  // namespace common

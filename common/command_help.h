@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -37,6 +38,15 @@ int AnswerSoleOption(const char* program, SoleOption option,
 // The reason given for an option PROGRAM does not have: "unknown option
 // (PROGRAM --help lists the options)".
 std::string UnknownOption(const char* program);
+
+// For programs whose only options are --help and --version: they may stand
+// anywhere before "--", and a lone "-" is an operand. Collects the operands
+// into `operands` and returns -1 when the run goes on; otherwise answers the
+// request, or reports an unknown option (exit status `usageStatus`), and
+// returns the exit status.
+int ReadOperands(const char* program, int argc, char** argv,
+                 const std::string& help, int usageStatus,
+                 std::vector<std::string>* operands);
 
 // The package version the programs are built from.
 const char* PackageVersion();

@@ -41,26 +41,10 @@ int Fail(const std::string& file, const std::string& what) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  // Options may stand anywhere before "--"; a lone "-" is an operand.
-  common::InfoRequest info = common::InfoRequest::kNone;
   std::vector<std::string> operands;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (common::InfoRequestOf(arg) == common::InfoRequest::kNone) {
-      common::ReportFailure(kProgram, {arg, common::UnknownOption(kProgram)});
-      return kExitUsage;
-    } else if (info == common::InfoRequest::kNone) {
-      info = common::InfoRequestOf(arg);
-    }
-  }
-  if (info != common::InfoRequest::kNone) {
-    return common::AnswerInfoRequest(kProgram, info, kHelp);
-  }
+  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp,
+                                            kExitUsage, &operands);
+  if (answered >= 0) return answered;
   if (operands.size() != 4) {
     common::ReportUsage(kUsage);
     return kExitUsage;
