@@ -68,24 +68,9 @@ void RemovePath(const char* path) { unlink(path); }
 // stat and utimensat are safe in a signal handler.
 void RestoreTime(const char* path, std::int64_t marked,
                  std::int64_t original) {
-  constexpr std::int64_t kNanosPerSecond = 1000000000;
   struct stat info;
-  if (stat(path, &info) != 0 ||
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanosPerSecond +
-              info.st_mtim.tv_nsec !=
-          marked) {
-    return;
-  }
-  std::int64_t seconds = original / kNanosPerSecond;
-  std::int64_t nanos = original % kNanosPerSecond;
-  if (nanos < 0) {
-    nanos += kNanosPerSecond;
-    seconds -= 1;
-  }
-  const struct timespec times[2] = {
-      {0, UTIME_OMIT},
-      {static_cast<std::time_t>(seconds), static_cast<long>(nanos)}};
-  utimensat(AT_FDCWD, path, times, 0);
+  if (stat(path, &info) != 0 || ModifiedNanos(info) != marked) return;
+  SetModifiedNanos(path, original);
 }
 #endif
 
@@ -169,6 +154,30 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+#endif
+
+#ifndef _WIN32
+namespace {
+constexpr std::int64_t kNanosPerSecond = 1000000000;
+}  // namespace
+
+std::int64_t ModifiedNanos(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanosPerSecond +
+         info.st_mtim.tv_nsec;
+}
+
+bool SetModifiedNanos(const char* path, std::int64_t nanos) {
+  std::int64_t seconds = nanos / kNanosPerSecond;
+  std::int64_t rest = nanos % kNanosPerSecond;
+  if (rest < 0) {
+    rest += kNanosPerSecond;
+    seconds -= 1;
+  }
+  const struct timespec times[2] = {
+      {0, UTIME_OMIT},
+      {static_cast<std::time_t>(seconds), static_cast<long>(rest)}};
+  return utimensat(AT_FDCWD, path, times, 0) == 0;
+}
 #endif
 
 }  // namespace common

@@ -9,6 +9,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #endif
 
 namespace common {
@@ -36,6 +37,12 @@ int GuardModifiedTime(const std::string& nativePath, std::int64_t marked,
 void RemoveGuardedTempFiles();
 
 #ifndef _WIN32
+// A file's modification time as nanoseconds since 1970 (earlier times
+// negative), read from its stat and set alone (the access time stays). Both
+// are safe in a signal handler.
+std::int64_t ModifiedNanos(const struct stat& info);
+bool SetModifiedNanos(const char* path, std::int64_t nanos);
+
 // Holds back every signal while it lives: a temporary file appears or goes
 // together with its entry in the registry, so an ending signal never sees
 // one without the other. (On Windows the console-control thread is not held
