@@ -75,8 +75,19 @@ RunResult RunProgram(const std::string& commandLine) {
   // its own popping up for every converter.
   const DWORD flags = GetConsoleCP() != 0 ? 0 : CREATE_NO_WINDOW;
   const std::string program = ProgramFileOf(commandLine);
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                      flags, nullptr, nullptr, &startup, &process)) {
+  BOOL created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr,
+                                TRUE, flags, nullptr, nullptr, &startup,
+                                &process);
+  // Process creation can fail with ERROR_INTERNAL_ERROR before the program
+  // has run at all (seen on a busy machine under Wine): nothing has happened
+  // then, so the start is tried once more, from the same command line.
+  if (!created && GetLastError() == ERROR_INTERNAL_ERROR) {
+    line.assign(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr,
+                             TRUE, flags, nullptr, nullptr, &startup, &process);
+  }
+  if (!created) {
     result.why = common::WindowsErrorText(GetLastError());
     return result;
   }

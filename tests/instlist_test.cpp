@@ -413,9 +413,9 @@ TEST_F(InstlistTest, HostileNamesAndRatesReachTheConverterAsOneArgument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.rate);
     fs::remove(dir.path() / "calls.log");
-    RunList("pcm " + c.name + " " + c.rate + "\n");
+    const ProgramRun run = RunList("pcm " + c.name + " " + c.rate + "\n");
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u) << run.err;
     EXPECT_EQ(calls[0].args,
               (Strings{Native("snd\\" + c.name),
                        Native("snd\\out\\" + c.stem + ".qsm"), c.rate}));
