@@ -236,8 +236,7 @@ std::string RateTail(const std::string& rate, const std::string& variant,
 void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
   const std::string program(work.programs[0]);
   const std::string& sourcePath = job.fields.sourcePath;
-  const std::string outputPath =
-      FillSlots(job, work);
+  const std::string outputPath = FillSlots(job, work);
   const bool start = NamesItsFile(job, "nothing started", false) &&
                      CanPass(job, "nothing started",
                              {{"source path", sourcePath},
@@ -268,8 +267,7 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
-  const std::string outputPath =
-      FillSlots(job, work);
+  const std::string outputPath = FillSlots(job, work);
   WarnOfMissingRate(job, rate, variant, true);
   // sox always gets the rate.
   bool start = NamesItsFile(job, "nothing started", true) &&
@@ -311,8 +309,7 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
-  const std::string outputPath =
-      FillSlots(job, work);
+  const std::string outputPath = FillSlots(job, work);
   const std::string passedRate = RatePassed(variant) ? rate : std::string();
   WarnOfMissingRate(job, rate, variant, false);
   const bool start = NamesItsFile(job, "nothing started", true) &&
@@ -386,6 +383,13 @@ std::string MissingRateWarning(const std::string& rate,
   return "";
 }
 
+std::string MistypedKindReason(std::string_view kind) {
+  const std::string_view meant = kinds::ResembledKind(kind);
+  if (meant.empty()) return "";
+  return "it resembles " + std::string(meant) +
+         ", but kind words are lower case and followed by one space";
+}
+
 std::string ConvertLine(const LineJob& job) {
   const kinds::KindWork& work = kinds::WorkOfKind(job.fields.kind);
   switch (work.branch) {
@@ -408,12 +412,8 @@ std::string ConvertLine(const LineJob& job) {
       // Any other kind, the empty one included, is passed over in silence,
       // unless it is plainly a kind word mistyped: skipping it moves every
       // later instrument up one place in the driver's table.
-      const std::string_view meant = kinds::ResembledKind(job.fields.kind);
-      if (!meant.empty()) {
-        Report(job, "skipped, no kind word",
-               "it resembles " + std::string(meant) +
-                   ", but kind words are lower case and followed by one space");
-      }
+      const std::string reason = MistypedKindReason(job.fields.kind);
+      if (!reason.empty()) Report(job, "skipped, no kind word", reason);
       return std::string();
     }
   }

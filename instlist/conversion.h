@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "command_line.h"
 #include "line_io.h"
@@ -35,6 +36,11 @@ std::string ConvertLine(const LineJob& job);
 // the rate out on purpose.
 std::string MissingRateWarning(const std::string& rate,
                                const std::string& variant, bool throughSox);
+
+// Why a line whose kind is no kind word is reported although it is
+// skipped: it is plainly a kind word mistyped (kinds::ResembledKind).
+// "" for any other kind, which passes in silence.
+std::string MistypedKindReason(std::string_view kind);
 
 // The command lines, exactly as printed and started, of `program` (from the
 // kind table), quoted for a program that reads them in the code page of

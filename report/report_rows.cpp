@@ -25,13 +25,10 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
   row.kind = fields.kind;
   const kinds::KindWork& work = kinds::WorkOfKind(fields.kind);
   if (work.branch == kinds::Branch::kNone) {
-    const std::string_view meant = kinds::ResembledKind(fields.kind);
-    row.skipped = meant.empty()
+    const std::string mistyped = conversion::MistypedKindReason(fields.kind);
+    row.skipped = mistyped.empty()
                       ? std::string(line.empty() ? "empty line" : "no kind word")
-                      : "skipped, no kind word: it resembles " +
-                            std::string(meant) +
-                            ", but kind words are lower case and followed by "
-                            "one space";
+                      : "skipped, no kind word: " + mistyped;
     return row;
   }
   row.slot = slot;
