@@ -149,13 +149,21 @@ std::string OpenErrorText(DWORD code, const std::string& otherwise) {
 
 bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,
                      std::string* why) {
+  bool triedAfterDenial = false;
   for (int tries = 1;; ++tries) {
     if (attempt()) return true;
     const DWORD code = GetLastError();
-    if (!InUseByAnother(path, code) || !WaitWhileInUse(tries)) {
-      *why = FailureText(path, code);
-      return false;
+    if (InUseByAnother(path, code)) {
+      if (WaitWhileInUse(tries)) continue;
+    } else if (code == ERROR_ACCESS_DENIED && !triedAfterDenial) {
+      // A holder that lets go between the refused attempt and the probe
+      // leaves a denial that the probe no longer explains: one more attempt
+      // tells a file just let go from one whose access is truly denied.
+      triedAfterDenial = true;
+      continue;
     }
+    *why = FailureText(path, code);
+    return false;
   }
 }
 
