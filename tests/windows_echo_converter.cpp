@@ -8,9 +8,9 @@
 // hexadecimal, it ends instead with that status: C0000005 is what an access
 // violation leaves, 80000003 what a breakpoint leaves (without starting the
 // debugger that a real one would start under Wine).
-// With a file wait-<name> there, it first creates started-<name> and waits
-// until wait-<name> is gone (at most 30 s), so that a test can act while a
-// converter runs.
+// With a file wait-<name> there, it first creates started-<name>, holding
+// its process id, and waits until wait-<name> is gone (at most 30 s), so
+// that a test can act while a converter runs and then wait for its end.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 
   if (GetFileAttributesA(("wait-" + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (FILE* started = std::fopen(("started-" + name).c_str(), "wb")) std::fclose(started);
+    if (FILE* started = std::fopen(("started-" + name).c_str(), "wb")) {
+      std::fprintf(started, "%lu", GetCurrentProcessId());
+      std::fclose(started);
+    }
     for (int i = 0; i < 300 && GetFileAttributesA(("wait-" + name).c_str()) !=
                                    INVALID_FILE_ATTRIBUTES; ++i) {
       Sleep(100);

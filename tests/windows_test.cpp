@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -352,7 +353,16 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
   EXPECT_EQ(partFiles.size(), 1u) << "the pointer list's temporary file";
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
   const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+  // What the run left, seen before the converter is let go: one that gets
+  // its Ctrl+C late would otherwise write its output after instlist ended.
+  const Strings left = dir.Entries();
+  const HANDLE converter = OpenProcess(
+      SYNCHRONIZE, FALSE, std::strtoul(dir.Read("started-pcm2qsm").c_str(), nullptr, 10));
   fs::remove(dir.path() / "wait-pcm2qsm");
+  if (converter != nullptr) {
+    WaitForSingleObject(converter, 60000);
+    CloseHandle(converter);
+  }
   if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
@@ -361,10 +371,10 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
   FreeConsole();
   ASSERT_EQ(waited, WAIT_OBJECT_0) << "Ctrl+C did not end the run";
   EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-  EXPECT_EQ(dir.Entries(), (Strings{"console.txt", "snd/", "snd/list.txt", "snd/out/",
-                                    "started-pcm2qsm", "tool/", "tool/pcm2qsm.exe",
-                                    "tool/sox.exe", "tool/tfi2qfm.exe",
-                                    "tool/vgi2qfm.exe"}));
+  EXPECT_EQ(left, (Strings{"console.txt", "snd/", "snd/list.txt", "snd/out/",
+                           "started-pcm2qsm", "tool/", "tool/pcm2qsm.exe",
+                           "tool/sox.exe", "tool/tfi2qfm.exe", "tool/vgi2qfm.exe",
+                           "wait-pcm2qsm"}));
 }
 
 // The checks that the docs' batch files make after instlist and instdeps:
