@@ -58,8 +58,7 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
   // Lines end in a plain LF on every platform, as the error lines do.
   std::string why;
   if (WriteStandardOutput(text, &why)) return 0;
-  ReportFailure(program, {"standard output", why});
-  return 1;
+  return ReportFailure(program, {"standard output", why});
 }
 
 int ReadOperands(const char* program, int argc, char** argv,

@@ -78,8 +78,9 @@ void ReportError(const char* program, const std::string& whatFailed,
                  ": " + Printable(Shortened(why)) + "\n");
 }
 
-void ReportFailure(const char* program, const Failure& failure) {
+int ReportFailure(const char* program, const Failure& failure) {
   ReportError(program, failure.file, failure.what);
+  return 1;
 }
 
 void ReportUsage(const char* usage) {

@@ -35,7 +35,8 @@ void ReportError(const char* program, const std::string& whatFailed,
                  const std::string& why);
 
 // ReportError with the file as what failed: "program: file: what".
-void ReportFailure(const char* program, const Failure& failure);
+// Returns 1, the exit status of a failed run, for a `return` from main.
+int ReportFailure(const char* program, const Failure& failure);
 
 // Prints "usage: <usage>" as one line on standard error.
 void ReportUsage(const char* usage);

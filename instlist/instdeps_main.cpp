@@ -32,11 +32,6 @@ const char kHelp[] =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
-int Fail(const std::string& file, const std::string& what) {
-  common::ReportFailure(kProgram, {file, what});
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,19 +50,20 @@ int main(int argc, char** argv) {
   dependencies::RunFiles files;
   std::string why;
   if (!dependencies::CollectRunFiles(state, &files, &why)) {
-    return Fail(state.listPath, "cannot read the list: " + why);
+    return common::ReportFailure(kProgram,
+                                 {state.listPath, "cannot read the list: " + why});
   }
   common::Failure failure;
   if (common::WouldDestroy(depfilePath, files.inputs, common::Dash::kFile,
                            &failure)) {
-    return Fail(failure.file, failure.what);
+    return common::ReportFailure(kProgram, failure);
   }
   std::string text;
   if (!depfile::Format(files.target, files.inputs, files.made, &text, &why)) {
-    return Fail(state.listPath, why);
+    return common::ReportFailure(kProgram, {state.listPath, why});
   }
   if (!common::WriteWholeOutput(depfilePath, text, &why)) {
-    return Fail(depfilePath, why);
+    return common::ReportFailure(kProgram, {depfilePath, why});
   }
   return 0;
 }

@@ -132,11 +132,6 @@ bool ParseRate(const std::string& text, std::uint16_t* rate) {
   return true;
 }
 
-int Fail(const std::string& file, const std::string& what) {
-  common::ReportFailure(kProgram, {file, what});
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,21 +166,22 @@ int main(int argc, char** argv) {
   common::Failure failure;
   if (common::RefuseDeviceNames({input, output}, &failure) ||
       common::WouldDestroy(output, {input}, kDash, &failure)) {
-    return Fail(failure.file, failure.what);
+    return common::ReportFailure(kProgram, failure);
   }
   std::string bytes, why;
   switch (common::ReadNamedInput(input, preview::kMaxFileBytes, &bytes, &why)) {
     case common::ReadResult::kOk:
       break;
     case common::ReadResult::kTooLong:
-      return Fail(input, "is longer than any driver file this tool plays (" +
-                             std::to_string(preview::kMaxFileBytes) + " bytes)");
+      return common::ReportFailure(
+          kProgram, {input, "is longer than any driver file this tool plays (" +
+                                std::to_string(preview::kMaxFileBytes) + " bytes)"});
     case common::ReadResult::kFailed:
-      return Fail(input, why);
+      return common::ReportFailure(kProgram, {input, why});
   }
   preview::Rendered rendered;
   if (!preview::Render(bytes, input, options, &rendered, &why)) {
-    return Fail(input, why);
+    return common::ReportFailure(kProgram, {input, why});
   }
   if (rendered.defaultRateUsed) {
     common::ReportFailure(
@@ -195,7 +191,7 @@ int main(int argc, char** argv) {
   }
   if (!common::WriteNamedOutput(output, preview::WavFile(rendered.samples),
                                 &why)) {
-    return Fail(output, why);
+    return common::ReportFailure(kProgram, {output, why});
   }
   return 0;
 }

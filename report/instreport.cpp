@@ -75,11 +75,6 @@ report_page::MadeFile Examine(const report_rows::ListRow& row) {
   return file;
 }
 
-int Fail(const std::string& file, const std::string& what) {
-  common::ReportFailure(kProgram, {file, what});
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,20 +92,21 @@ int main(int argc, char** argv) {
   common::Failure failure;
   if (common::WouldDestroy(reportPath, {platform::NativePath(state.listPath)},
                            common::Dash::kStandardStream, &failure)) {
-    return Fail(failure.file, failure.what);
+    return common::ReportFailure(kProgram, failure);
   }
   report_page::Page page;
   page.listPath = state.listPath;
   page.outDir = state.outDir;
   std::string why;
   if (!report_rows::ReadRows(state, &page.rows, &why)) {
-    return Fail(state.listPath, "cannot read the list: " + why);
+    return common::ReportFailure(kProgram,
+                                 {state.listPath, "cannot read the list: " + why});
   }
   for (const report_rows::ListRow& row : page.rows) {
     page.files.push_back(Examine(row));
   }
   if (!common::WriteNamedOutput(reportPath, report_page::Html(page), &why)) {
-    return Fail(reportPath, why);
+    return common::ReportFailure(kProgram, {reportPath, why});
   }
   return 0;
 }

@@ -37,8 +37,7 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   common::Failure device;
   if (common::RefuseDeviceNames({input, output}, &device) ||
       common::WouldDestroy(output, {input}, common::Dash::kFile, &device)) {
-    common::ReportFailure(program, device);
-    return 1;
+    return common::ReportFailure(program, device);
   }
 
   std::string bytes;
@@ -47,27 +46,23 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
     case common::ReadResult::kOk:
       break;
     case common::ReadResult::kTooLong:
-      common::ReportFailure(
+      return common::ReportFailure(
           program, Failure{input, "is longer than " + std::to_string(size) +
                                       " bytes, a " +
                                       fm_instrument::FormatName(format) +
                                       " instrument is exactly " +
                                       std::to_string(size) + " bytes"});
-      return 1;
     case common::ReadResult::kFailed:
-      common::ReportFailure(program, Failure{input, why});
-      return 1;
+      return common::ReportFailure(program, Failure{input, why});
   }
 
   fm_instrument::Instrument instrument;
   if (!fm_instrument::ParseInstrument(bytes, format, &instrument, &why)) {
-    common::ReportFailure(program, Failure{input, why});
-    return 1;
+    return common::ReportFailure(program, Failure{input, why});
   }
   if (!common::WriteWholeOutput(output, fm_instrument::PackQfm(instrument),
                                       &why)) {
-    common::ReportFailure(program, Failure{output, why});
-    return 1;
+    return common::ReportFailure(program, Failure{output, why});
   }
   return 0;
 }

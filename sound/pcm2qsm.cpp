@@ -34,21 +34,18 @@ int main(int argc, char** argv) {
   const std::string output = argv[2];
   std::uint16_t rate = 0;
   if (argc == 4 && !sample::ParseRate(argv[3], &rate)) {
-    common::ReportFailure(
+    return common::ReportFailure(
         kProgram, {input, "rate \"" + std::string(argv[3]) +
                               "\" is not a whole number from 1 to 65535"});
-    return 1;
   }
   common::Failure failure;
   if (common::RefuseDeviceNames({input, output}, &failure) ||
       common::WouldDestroy(output, {input}, common::Dash::kFile, &failure)) {
-    common::ReportFailure(kProgram, failure);
-    return 1;
+    return common::ReportFailure(kProgram, failure);
   }
   if (!sample::ConvertSampleFile(input, output, rate, sample::kMaxSampleCount,
                                  &failure)) {
-    common::ReportFailure(kProgram, failure);
-    return 1;
+    return common::ReportFailure(kProgram, failure);
   }
   return 0;
 }

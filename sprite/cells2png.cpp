@@ -56,8 +56,7 @@ constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 28;
 constexpr std::uint64_t kMaxPictureSide = 1000000;
 
 int Fail(const common::Failure& failure) {
-  common::ReportFailure(kProgram, failure);
-  return 1;
+  return common::ReportFailure(kProgram, failure);
 }
 
 std::string NotANumber(const std::string& text, std::size_t max) {

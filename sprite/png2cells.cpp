@@ -39,8 +39,7 @@ constexpr const char* kHelp =
     "IN.png or OUT.bin may be - for standard input or output.\n";
 
 int Fail(const common::Failure& failure) {
-  common::ReportFailure(kProgram, failure);
-  return 1;
+  return common::ReportFailure(kProgram, failure);
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
 
   std::string why;
   if (!png_file::WritePngFile(argv[1], sheet, &why)) {
-    common::ReportFailure("draw_sprite_sheet", {argv[1], why});
-    return 1;
+    return common::ReportFailure("draw_sprite_sheet", {argv[1], why});
   }
   return 0;
 }
