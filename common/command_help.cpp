@@ -62,8 +62,8 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
 }
 
 int ReadOperands(const char* program, int argc, char** argv,
-                 const std::string& help, int usageStatus,
-                 std::vector<std::string>* operands) {
+                 const std::string& help, const char* usage, std::size_t count,
+                 int usageStatus, std::vector<std::string>* operands) {
   InfoRequest info = InfoRequest::kNone;
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
@@ -80,6 +80,10 @@ int ReadOperands(const char* program, int argc, char** argv,
     }
   }
   if (info != InfoRequest::kNone) return AnswerInfoRequest(program, info, help);
+  if (operands->size() != count) {
+    ReportUsage(usage);
+    return usageStatus;
+  }
   return -1;
 }
 

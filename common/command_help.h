@@ -2,6 +2,7 @@
 // command line is ours to shape.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,12 @@ std::string UnknownOption(const char* program);
 // For programs whose only options are --help and --version: they may stand
 // anywhere before "--", and a lone "-" is an operand. Collects the operands
 // into `operands` and returns -1 when the run goes on; otherwise answers the
-// request, or reports an unknown option (exit status `usageStatus`), and
+// request, or reports an unknown option or prints "usage: <usage>" when the
+// operands are not `count` in number (exit status `usageStatus`), and
 // returns the exit status.
 int ReadOperands(const char* program, int argc, char** argv,
-                 const std::string& help, int usageStatus,
-                 std::vector<std::string>* operands);
+                 const std::string& help, const char* usage, std::size_t count,
+                 int usageStatus, std::vector<std::string>* operands);
 
 // The package version the programs are built from.
 const char* PackageVersion();

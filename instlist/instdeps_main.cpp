@@ -37,13 +37,9 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
   std::vector<std::string> operands;
-  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp,
-                                            kExitUsage, &operands);
+  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
+                                            4, kExitUsage, &operands);
   if (answered >= 0) return answered;
-  if (operands.size() != 4) {
-    common::ReportUsage(kUsage);
-    return kExitUsage;
-  }
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& depfilePath = operands[3];
 

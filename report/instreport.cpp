@@ -80,13 +80,9 @@ report_page::MadeFile Examine(const report_rows::ListRow& row) {
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
   std::vector<std::string> operands;
-  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp,
-                                            kExitUsage, &operands);
+  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
+                                            4, kExitUsage, &operands);
   if (answered >= 0) return answered;
-  if (operands.size() != 4) {
-    common::ReportUsage(kUsage);
-    return kExitUsage;
-  }
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& reportPath = operands[3];
   common::Failure failure;
