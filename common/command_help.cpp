@@ -1,5 +1,7 @@
 #include "command_help.h"
 
+#include <utility>
+
 #include "messages.h"
 #include "standard_stream.h"
 
@@ -61,29 +63,70 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
   return ReportFailure(program, {"standard output", why});
 }
 
-int ReadOperands(const char* program, int argc, char** argv,
-                 const std::string& help, const char* usage, std::size_t count,
-                 int usageStatus, std::vector<std::string>* operands) {
-  InfoRequest info = InfoRequest::kNone;
+bool ReadCommandLine(const char* program, int argc, char** argv,
+                     const std::vector<Option>& options, CommandLine* line,
+                     Failure* failure) {
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      operands->push_back(arg);
-    } else if (arg == "--") {
+      line->operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
       optionsEnd = true;
-    } else if (InfoRequestOf(arg) == InfoRequest::kNone) {
-      ReportFailure(program, {arg, UnknownOption(program)});
-      return usageStatus;
-    } else if (info == InfoRequest::kNone) {
-      info = InfoRequestOf(arg);
+      continue;
+    }
+    // "--name=value" is "--name value", as with getopt_long.
+    const std::size_t equals =
+        arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const InfoRequest info = InfoRequestOf(name);
+    const Option* found = nullptr;
+    for (const Option& option : options) {
+      if (name == option.name) found = &option;
+    }
+    if (info == InfoRequest::kNone && found == nullptr) {
+      *failure = {arg, UnknownOption(program)};
+      return false;
+    }
+    if (equals != std::string::npos && (found == nullptr || found->flag != nullptr)) {
+      *failure = {arg, "takes no value: write " + name + " alone"};
+      return false;
+    }
+    if (info != InfoRequest::kNone) {
+      if (line->info == InfoRequest::kNone) line->info = info;
+    } else if (found->flag != nullptr) {
+      *found->flag = true;
+    } else if (equals != std::string::npos) {
+      *found->value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      *found->value = argv[++i];
+    } else {
+      *failure = {arg, std::string("needs ") + found->valueName + " after it"};
+      return false;
     }
   }
-  if (info != InfoRequest::kNone) return AnswerInfoRequest(program, info, help);
-  if (operands->size() != count) {
+  return true;
+}
+
+int ReadOperands(const char* program, int argc, char** argv,
+                 const std::string& help, const char* usage, std::size_t count,
+                 int usageStatus, std::vector<std::string>* operands) {
+  CommandLine line;
+  Failure failure;
+  if (!ReadCommandLine(program, argc, argv, {}, &line, &failure)) {
+    ReportFailure(program, failure);
+    return usageStatus;
+  }
+  if (line.info != InfoRequest::kNone) {
+    return AnswerInfoRequest(program, line.info, help);
+  }
+  if (line.operands.size() != count) {
     ReportUsage(usage);
     return usageStatus;
   }
+  *operands = std::move(line.operands);
   return -1;
 }
 

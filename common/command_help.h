@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "messages.h"
 
 namespace common {
 
@@ -39,6 +42,33 @@ int AnswerSoleOption(const char* program, SoleOption option,
 // The reason given for an option PROGRAM does not have: "unknown option
 // (PROGRAM --help lists the options)".
 std::string UnknownOption(const char* program);
+
+// An option a program takes besides --help and --version: either one on
+// its own, which sets `flag`, or one followed by its value, which lands in
+// `value`; `valueName` says what the value is ("a file name").
+struct Option {
+  const char* name;
+  bool* flag;
+  std::optional<std::string>* value;
+  const char* valueName;
+};
+
+// What a command line holds once its options are read.
+struct CommandLine {
+  InfoRequest info = InfoRequest::kNone;  // the first --help or --version
+  std::vector<std::string> operands;
+};
+
+// Reads argv[1] on, with GNU habits. Options may stand anywhere before
+// "--", which ends them; a lone "-" is an operand (standard input or
+// output). An option's value follows it as the next argument or after '='
+// ("--scale=4"). False with the argument and what is wrong with it in
+// `failure` for an option that is neither in `options` nor --help or
+// --version, an option that lacks its value and an '=' on an option that
+// takes none.
+bool ReadCommandLine(const char* program, int argc, char** argv,
+                     const std::vector<Option>& options, CommandLine* line,
+                     Failure* failure);
 
 // For programs whose only options are --help and --version: they may stand
 // anywhere before "--", and a lone "-" is an operand. Collects the operands

@@ -1,6 +1,7 @@
 // instpreview IN OUT.wav [--note NOTE] [--seconds S] [--rate R]: renders a
 // driver file as the sound chip would play it, into a WAV file.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,64 +42,9 @@ constexpr const char* kHelp =
     "An option's value may also follow it after '=', as in --note=A4.\n"
     "IN or OUT.wav may be - for standard input or output.\n";
 
-struct CommandLine {
-  common::InfoRequest info = common::InfoRequest::kNone;
-  std::vector<std::string> operands;
-  std::string note, seconds, rate;
-  bool hasNote = false, hasSeconds = false, hasRate = false;
-};
-
 int UsageFailure(const std::string& what, const std::string& why) {
   common::ReportError(kProgram, what, why);
   return kExitUsage;
-}
-
-// Reads the options (anywhere before "--", the value after '=' or as the next
-// argument) and operands. Returns 0, or the exit status of a bad option.
-int Parse(int argc, char** argv, CommandLine* line) {
-  struct Valued {
-    const char* name;
-    std::string* value;
-    bool* seen;
-  };
-  const Valued valued[] = {{"--note", &line->note, &line->hasNote},
-                           {"--seconds", &line->seconds, &line->hasSeconds},
-                           {"--rate", &line->rate, &line->hasRate}};
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      line->operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    const common::InfoRequest info = common::InfoRequestOf(arg);
-    if (info != common::InfoRequest::kNone) {
-      if (line->info == common::InfoRequest::kNone) line->info = info;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const Valued* option = nullptr;
-    for (const Valued& candidate : valued) {
-      if (name == candidate.name) option = &candidate;
-    }
-    if (option == nullptr) {
-      return UsageFailure(arg, common::UnknownOption(kProgram));
-    }
-    if (equals != std::string::npos) {
-      *option->value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      *option->value = argv[++i];
-    } else {
-      return UsageFailure(name, "needs a value");
-    }
-    *option->seen = true;
-  }
-  return 0;
 }
 
 // A number of seconds: digits with an optional fraction, 0.01 to `max`.
@@ -136,8 +82,16 @@ bool ParseRate(const std::string& text, std::uint16_t* rate) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  CommandLine line;
-  if (const int status = Parse(argc, argv, &line); status != 0) return status;
+  std::optional<std::string> note, seconds, rate;
+  const std::vector<common::Option> valued = {
+      {"--note", nullptr, &note, "a note"},
+      {"--seconds", nullptr, &seconds, "a number of seconds"},
+      {"--rate", nullptr, &rate, "a rate"}};
+  common::CommandLine line;
+  common::Failure failure;
+  if (!common::ReadCommandLine(kProgram, argc, argv, valued, &line, &failure)) {
+    return UsageFailure(failure.file, failure.what);
+  }
   if (line.info != common::InfoRequest::kNone) {
     return common::AnswerInfoRequest(kProgram, line.info, kHelp);
   }
@@ -146,24 +100,22 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   preview::Options options;
-  if (line.hasNote && !note::ParseNote(line.note, &options.note)) {
-    return UsageFailure("--note", "\"" + line.note +
+  if (note && !note::ParseNote(*note, &options.note)) {
+    return UsageFailure("--note", "\"" + *note +
                                       "\" is no note: give a name such as C4, "
                                       "F#3 or Bb5, or a MIDI number 0-127");
   }
-  if (line.hasSeconds &&
-      !ParseSeconds(line.seconds, kMaxHoldSeconds, &options.holdSeconds)) {
-    return UsageFailure("--seconds", "\"" + line.seconds +
+  if (seconds && !ParseSeconds(*seconds, kMaxHoldSeconds, &options.holdSeconds)) {
+    return UsageFailure("--seconds", "\"" + *seconds +
                                          "\" is not a number of seconds from "
                                          "0.01 to 60");
   }
-  if (line.hasRate && !ParseRate(line.rate, &options.defaultRate)) {
-    return UsageFailure("--rate", "\"" + line.rate +
+  if (rate && !ParseRate(*rate, &options.defaultRate)) {
+    return UsageFailure("--rate", "\"" + *rate +
                                       "\" is not a whole number from 1 to 65535");
   }
   const std::string& input = line.operands[0];
   const std::string& output = line.operands[1];
-  common::Failure failure;
   if (common::RefuseDeviceNames({input, output}, &failure) ||
       common::WouldDestroy(output, {input}, kDash, &failure)) {
     return common::ReportFailure(kProgram, failure);

@@ -1,29 +1,29 @@
 #include "cell_command_line.h"
 
+#include <utility>
+
 #include "whole_number.h"
 
 namespace cell_command_line {
 
 namespace {
 
-struct Option {
-  const char* name;
+// The options of both programs; each program takes its own.
+struct ProgramOption {
   Program program;
-  bool* flag;                         // an option on its own
-  std::optional<std::string>* value;  // an option followed by its value
-  const char* valueName;
+  common::Option option;
 };
 
-std::vector<Option> OptionsOf(CommandLine* line) {
+std::vector<ProgramOption> OptionsOf(CommandLine* line) {
   return {
-      {"--sprites", Program::kPng2Cells, &line->sprites, nullptr, nullptr},
-      {"--palette-out", Program::kPng2Cells, nullptr, &line->paletteOutPath, "a file name"},
-      {"--sprites", Program::kCells2Png, &line->sprites, nullptr, nullptr},
-      {"--grid", Program::kCells2Png, &line->grid, nullptr, nullptr},
-      {"--grid-colour", Program::kCells2Png, nullptr, &line->gridColour, "a colour RRGGBB"},
-      {"--grid-color", Program::kCells2Png, nullptr, &line->gridColour, "a colour RRGGBB"},
-      {"--palette", Program::kCells2Png, nullptr, &line->palettePath, "a file name"},
-      {"--scale", Program::kCells2Png, nullptr, &line->scale, "a number from 1 to 16"},
+      {Program::kPng2Cells, {"--sprites", &line->sprites, nullptr, nullptr}},
+      {Program::kPng2Cells, {"--palette-out", nullptr, &line->paletteOutPath, "a file name"}},
+      {Program::kCells2Png, {"--sprites", &line->sprites, nullptr, nullptr}},
+      {Program::kCells2Png, {"--grid", &line->grid, nullptr, nullptr}},
+      {Program::kCells2Png, {"--grid-colour", nullptr, &line->gridColour, "a colour RRGGBB"}},
+      {Program::kCells2Png, {"--grid-color", nullptr, &line->gridColour, "a colour RRGGBB"}},
+      {Program::kCells2Png, {"--palette", nullptr, &line->palettePath, "a file name"}},
+      {Program::kCells2Png, {"--scale", nullptr, &line->scale, "a number from 1 to 16"}},
   };
 }
 
@@ -31,57 +31,22 @@ const char* ProgramName(Program program) {
   return program == Program::kPng2Cells ? "png2cells" : "cells2png";
 }
 
-const Option* Find(const std::vector<Option>& options, Program program,
-                   const std::string& name) {
-  for (const Option& option : options) {
-    if (option.program == program && name == option.name) return &option;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool Parse(int argc, char** argv, Program program, CommandLine* line,
            common::Failure* failure) {
   *line = CommandLine{};
-  const std::vector<Option> options = OptionsOf(line);
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      line->operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    // "--name=value" is "--name value", as with getopt_long.
-    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-    const std::string name = arg.substr(0, equals);
-    const common::InfoRequest info = common::InfoRequestOf(name);
-    const Option* found = Find(options, program, name);
-    if (info == common::InfoRequest::kNone && found == nullptr) {
-      *failure = {arg, common::UnknownOption(ProgramName(program))};
-      return false;
-    }
-    if (equals != std::string::npos && (found == nullptr || found->flag != nullptr)) {
-      *failure = {arg, "takes no value: write " + name + " alone"};
-      return false;
-    }
-    if (info != common::InfoRequest::kNone) {
-      if (line->info == common::InfoRequest::kNone) line->info = info;
-    } else if (found->flag != nullptr) {
-      *found->flag = true;
-    } else if (equals != std::string::npos) {
-      *found->value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      *found->value = argv[++i];
-    } else {
-      *failure = {arg, std::string("needs ") + found->valueName + " after it"};
-      return false;
-    }
+  std::vector<common::Option> options;
+  for (const ProgramOption& entry : OptionsOf(line)) {
+    if (entry.program == program) options.push_back(entry.option);
   }
+  common::CommandLine read;
+  if (!common::ReadCommandLine(ProgramName(program), argc, argv, options, &read,
+                               failure)) {
+    return false;
+  }
+  line->info = read.info;
+  line->operands = std::move(read.operands);
   return true;
 }
 

@@ -25,12 +25,8 @@ struct CommandLine {
   std::vector<std::string> operands;
 };
 
-// Reads argv[1] on. Options may stand anywhere before "--", which ends them;
-// a lone "-" is an operand (standard input or output). An option's value
-// follows it as the next argument or after '=' ("--scale=4"), and
-// --grid-color is --grid-colour. False with the argument and what is wrong
-// with it in `failure` for an option `program` does not have, an option
-// that lacks its value and an '=' on an option that takes none.
+// Reads argv[1] on as common::ReadCommandLine does, with the options of
+// `program`; --grid-color is --grid-colour.
 bool Parse(int argc, char** argv, Program program, CommandLine* line,
            common::Failure* failure);
 
