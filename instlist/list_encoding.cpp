@@ -12,6 +12,15 @@ bool StartsWith(std::string_view text, std::string_view bytes) {
   return text.substr(0, bytes.size()) == bytes;
 }
 
+// UTF-16 read byte for byte: a byte-order mark, or without one (as some
+// tools save it) a NUL byte beside the first character of ASCII text.
+bool IsUtf16(std::string_view firstLine) {
+  if (StartsWith(firstLine, "\xFF\xFE") || StartsWith(firstLine, "\xFE\xFF")) {
+    return true;
+  }
+  return firstLine.size() >= 2 && (firstLine[0] == '\0') != (firstLine[1] == '\0');
+}
+
 bool Counts(std::string_view line) {
   const std::string_view kind = list_fields::FirstFieldView(line);
   return kinds::IsKnownKind(kind) || !kinds::ResembledKind(kind).empty();
@@ -20,9 +29,7 @@ bool Counts(std::string_view line) {
 }  // namespace
 
 bool CostsAnInstrument(std::string_view firstLine, bool endedAtLf) {
-  if (StartsWith(firstLine, "\xFF\xFE") || StartsWith(firstLine, "\xFE\xFF")) {
-    return true;
-  }
+  if (IsUtf16(firstLine)) return true;
   if (StartsWith(firstLine, "\xEF\xBB\xBF")) return Counts(firstLine.substr(3));
   if (endedAtLf || firstLine.find('\r') == std::string_view::npos) return false;
   for (size_t start = 0; start <= firstLine.size();) {
@@ -35,14 +42,11 @@ bool CostsAnInstrument(std::string_view firstLine, bool endedAtLf) {
 }
 
 std::string EncodingWarning(std::string_view firstLine, bool endedAtLf) {
-  const auto startsWith = [&](std::string_view bytes) {
-    return firstLine.substr(0, bytes.size()) == bytes;
-  };
-  if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
+  if (IsUtf16(firstLine)) {
     return "looks like UTF-16 text; save it as ANSI or UTF-8 without a "
            "byte-order mark";
   }
-  if (startsWith("\xEF\xBB\xBF")) {
+  if (StartsWith(firstLine, "\xEF\xBB\xBF")) {
     return "starts with a UTF-8 byte-order mark, which is read as part of the "
            "first line; save it as UTF-8 without a byte-order mark";
   }

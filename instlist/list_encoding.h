@@ -12,8 +12,9 @@ namespace list_encoding {
 // The warning for a list whose first line (as the list reader gives it,
 // without its line end) is `firstLine`; `endedAtLf` tells whether an LF
 // ended that line. Empty when the list looks like plain 8-bit text.
-// - UTF-16 with a byte-order mark (FF FE or FE FF): read byte for byte, its
-//   lines hold NUL bytes and match no kind word.
+// - UTF-16 with a byte-order mark (FF FE or FE FF), or without one when one
+//   of the first two bytes is NUL and the other is not: read byte for byte,
+//   its lines hold NUL bytes and match no kind word.
 // - A UTF-8 byte-order mark (EF BB BF): its bytes belong to the first
 //   line's kind word, which then matches none.
 // - A CR in a first line that no LF ended: the list has no LF at all, so

@@ -18,6 +18,10 @@ TEST(ListEncodingTest, WarnsOfWhatTheFirstLineShows) {
       {std::string("\xFF\xFEw\0a\0v\0\r\0", 10), true, utf16},
       {std::string("\xFE\xFF\0w\0a\0v\0\r", 10), true, utf16},
       {"\xFF\xFE", false, utf16},  // the mark alone
+      // Without a mark: the NUL beside the first character tells.
+      {std::string("w\0a\0v\0\r\0", 8), true, utf16},
+      {std::string("\0w\0a\0v\0", 7), true, utf16},
+      {std::string("\0\0", 2), true, ""},  // no text to tell by
       {"\xEF\xBB\xBFwav k.wav 8000", true, utf8Mark},
       {"\xEF\xBB\xBFnul\rnul", false, utf8Mark},  // one warning, the first
       {"nul\rwav k.wav 8000", false, loneCr},
@@ -48,6 +52,7 @@ TEST(ListEncodingTest, CostsAnInstrumentWhenALineWouldHaveCounted) {
   const std::pair<std::string, bool> cases[] = {
       {std::string("\xFF\xFEn\0u\0l\0", 8), true},  // any UTF-16 list
       {"\xFF\xFE", true},
+      {std::string("m\0i\0d\0", 6), true},  // without a mark as well
       {"\xEF\xBB\xBFwav k.wav 8000", true},
       {"\xEF\xBB\xBFWav k.wav 8000", true},  // would be reported without it
       {"\xEF\xBB\xBFmid song.mid", false},

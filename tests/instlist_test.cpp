@@ -450,6 +450,8 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
       // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
       {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}, 1},
       {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}, 1},
+      // And without the mark, as some tools save it.
+      {std::string("n\0u\0l\0\r\0\n\0n\0u\0l\0", 16), "looks like UTF-16 text; ", {}, 1},
       // The mark spoils the first line only.
       {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
        {"NULL INSTRUMENT..."}, 1},
