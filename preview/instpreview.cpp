@@ -1,6 +1,7 @@
 // instpreview IN OUT.wav [--note NOTE] [--seconds S] [--rate R]: renders a
 // driver file as the sound chip would play it, into a WAV file.
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ bool ParseSeconds(const std::string& text, double max, double* seconds) {
     }
   }
   if (!digits) return false;
-  const double value = std::stod(text);
+  // strtod, unlike stod, throws nothing for digits beyond a double's range:
+  // it gives infinity or zero, which the bounds refuse.
+  const double value = std::strtod(text.c_str(), nullptr);
   if (value < 0.01 || value > max) return false;
   *seconds = value;
   return true;
@@ -136,10 +139,10 @@ int main(int argc, char** argv) {
     return common::ReportFailure(kProgram, {input, why});
   }
   if (rendered.defaultRateUsed) {
-    common::ReportFailure(
-        kProgram, {input, "rate 0, the driver's default: played at " +
-                              std::to_string(rendered.playedRate) +
-                              " Hz (--rate sets it)"});
+    common::ReportError(kProgram, input,
+                        "rate 0, the driver's default: played at " +
+                            std::to_string(rendered.playedRate) +
+                            " Hz (--rate sets it)");
   }
   if (!common::WriteNamedOutput(output, preview::WavFile(rendered.samples),
                                 &why)) {

@@ -116,6 +116,13 @@ TEST(Instpreview, OptionValueErrorsAreOneLineBeforeAnyFileIsOpened) {
        "number 0-127"},
       {{"--seconds=0", "in.qfm", "out.wav"},
        "--seconds: \"0\" is not a number of seconds from 0.01 to 60"},
+      // Beyond what a double holds, either way.
+      {{"in.qfm", "out.wav", "--seconds", std::string(400, '9')},
+       "--seconds: \"" + std::string(400, '9') +
+           "\" is not a number of seconds from 0.01 to 60"},
+      {{"in.qfm", "out.wav", "--seconds", "0." + std::string(400, '0') + "1"},
+       "--seconds: \"0." + std::string(400, '0') +
+           "1\" is not a number of seconds from 0.01 to 60"},
       {{"in.qfm", "out.wav", "--rate", "65536"},
        "--rate: \"65536\" is not a whole number from 1 to 65535"},
   };
