@@ -40,8 +40,9 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why);
 bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                    std::string* why);
 
-// Reads up to `length` bytes at `offset` without moving the position;
-// `*got` is 0 only at the end of the file.
+// Reads up to `length` bytes at `offset`; `*got` is 0 only at the end of
+// the file. The position is left as it was on POSIX and moves past the
+// bytes read on Windows, so a caller mixes it with no positioned read.
 bool ReadAt(File file, std::uint64_t offset, unsigned char* buffer,
             std::size_t length, std::size_t* got, std::string* why);
 

@@ -176,8 +176,7 @@ int main(int argc, char** argv) {
   std::string why;
   common::Failure device;
   if (common::RefuseDeviceNames({inputPath, outputPath}, &device)) {
-    common::ReportFailure(kProgram, device);
-    return kExitFailure;
+    return common::ReportFailure(kProgram, device);
   }
 
   file_io::File input;
