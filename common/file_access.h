@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,12 @@ bool WideFormAnyLength(const char* path, std::wstring* wide);
 // FailureText's reason in `why`.
 bool RetryWhileInUse(const char* path, const std::function<bool()>& attempt,
                      std::string* why);
+
+// Sets the last-write time of the open `file` (opened with
+// FILE_WRITE_ATTRIBUTES) to `ticks`, 100 ns since 1601 as the system counts
+// them, and leaves its other times as they are. False when the system
+// refuses.
+bool SetLastWriteTicks(HANDLE file, std::int64_t ticks);
 
 // Why an operation on `path` failed with `code`, for the end of a message:
 // "is a directory", "is in use by another program ...", or the system's

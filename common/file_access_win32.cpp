@@ -129,6 +129,14 @@ BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes) {
   return SetFileAttributesA(path, attributes);
 }
 
+bool SetLastWriteTicks(HANDLE file, std::int64_t ticks) {
+  const auto time = static_cast<std::uint64_t>(ticks);
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
+  written.dwHighDateTime = static_cast<DWORD>(time >> 32);
+  return SetFileTime(file, nullptr, nullptr, &written) != 0;
+}
+
 std::string FailureText(const char* path, DWORD code) {
   const DWORD attributes = FileAttributesAnyLength(path);
   if (attributes != INVALID_FILE_ATTRIBUTES &&

@@ -48,11 +48,7 @@ void RestoreTime(const wchar_t* path, std::int64_t marked,
   if (GetFileTime(file, nullptr, nullptr, &now) &&
       ((static_cast<std::int64_t>(now.dwHighDateTime) << 32) |
        now.dwLowDateTime) == marked) {
-    const auto time = static_cast<std::uint64_t>(original);
-    FILETIME back;
-    back.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
-    back.dwHighDateTime = static_cast<DWORD>(time >> 32);
-    SetFileTime(file, nullptr, nullptr, &back);
+    SetLastWriteTicks(file, original);
   }
   CloseHandle(file);
 }

@@ -30,13 +30,4 @@ FileStamp StampFile(const std::string& path);
 // file the user may not change refuses it on Windows.
 bool SetModifiedTime(const std::string& path, int64_t modified);
 
-// Keeps the file at `path`, whose time the run has set to `marked`, in the
-// registry that runs when the run ends by a signal (a closed console on
-// Windows): it then gets `original` back unless it was written meanwhile.
-// Returns the slot that UnguardModifiedTime frees once the run has dealt
-// with the time itself.
-int GuardModifiedTime(const std::string& path, int64_t marked,
-                      int64_t original);
-void UnguardModifiedTime(int slot);
-
 }  // namespace platform

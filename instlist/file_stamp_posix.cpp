@@ -26,11 +26,4 @@ bool SetModifiedTime(const std::string& path, int64_t modified) {
   return common::SetModifiedNanos(NativePath(path).c_str(), modified);
 }
 
-int GuardModifiedTime(const std::string& path, int64_t marked,
-                      int64_t original) {
-  return common::GuardModifiedTime(NativePath(path), marked, original);
-}
-
-void UnguardModifiedTime(int slot) { common::UnguardTempFile(slot); }
-
 }  // namespace platform

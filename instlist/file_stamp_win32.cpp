@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "file_stamp.h"
-#include "temp_files.h"
+#include "file_access.h"
 
 namespace platform {
 
@@ -63,19 +63,7 @@ bool SetModifiedTime(const std::string& path, int64_t modified) {
   Handle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  const uint64_t time = static_cast<uint64_t>(modified);
-  FILETIME fileTime;
-  fileTime.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
-  fileTime.dwHighDateTime = static_cast<DWORD>(time >> 32);
-  return SetFileTime(file.get(), nullptr, nullptr, &fileTime) != 0;
+  return file.valid() && common::SetLastWriteTicks(file.get(), modified);
 }
-
-int GuardModifiedTime(const std::string& path, int64_t marked,
-                      int64_t original) {
-  return common::GuardModifiedTime(path, marked, original);
-}
-
-void UnguardModifiedTime(int slot) { common::UnguardTempFile(slot); }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "output_check.h"
 
+#include "files.h"
+#include "temp_files.h"
+
 namespace output_check {
 
 namespace {
@@ -33,13 +36,15 @@ Watch WatchOutput(LineIo* io, const std::string& path) {
     RestoreTime(io, path, watch.original);
     return watch;
   }
-  watch.guard = platform::GuardModifiedTime(path, watch.marker.modified,
-                                            watch.original.modified);
+  // Should a signal end the run now, the output gets its own time back.
+  watch.guard = common::GuardModifiedTime(platform::NativePath(path),
+                                          watch.marker.modified,
+                                          watch.original.modified);
   return watch;
 }
 
 void EndWatch(const Watch& watch) {
-  platform::UnguardModifiedTime(watch.guard);
+  common::UnguardTempFile(watch.guard);
 }
 
 void RestoreTime(LineIo* io, const std::string& path,
