@@ -56,10 +56,6 @@ std::string NotFoundHint(const LineJob& job, const std::string& path) {
   return hint.empty() ? hint : "; " + hint;
 }
 
-std::string InDir(const std::string& dir, const std::string& name) {
-  return dir + "\\" + name;
-}
-
 std::string InQuotes(const std::string& path) { return "\"" + path + "\""; }
 
 // A value that a line hands to a program or to the file system, and what it
@@ -141,9 +137,9 @@ std::string FillSlots(const LineJob& job, const kinds::KindWork& work) {
   RunState& state = *job.state;
   const std::string producedName = kinds::MadeName(work, job.fields.sourceName);
   state.includeBlocks.push_back({job.fields.label,
-                                 InQuotes(InDir(state.includeDir, producedName)),
+                                 InQuotes(state.includeDir + "\\" + producedName),
                                  state.lineIndex});
-  return InDir(state.outDir, producedName);
+  return InOutDir(state, producedName);
 }
 
 // How the converters are set up, told once a run with the first program
@@ -152,7 +148,7 @@ std::string FillSlots(const LineJob& job, const kinds::KindWork& work) {
 // told already or nothing is known to tell.
 std::string HowToolsAreSetUp(const LineJob& job, const std::string& program) {
   RunState& state = *job.state;
-  const bool isSox = program == kinds::WorkOfKind("wav").programs[0];
+  const bool isSox = program == kinds::kSox;
   if (!state.toolsExplained && !job.io->Stamp("tool").exists) {
     state.toolsExplained = state.soxExplained = true;
 #ifdef _WIN32

@@ -17,7 +17,7 @@ void AddLineFiles(const std::string& line, const RunState& state,
                   RunFiles* files) {
   const kinds::KindWork& work =
       kinds::WorkOfKind(list_fields::FirstFieldView(line));
-  if (!work.readsSource) return;  // nul, or a line of no known kind
+  if (!kinds::ReadsSource(work)) return;  // nul, or a line of no known kind
   const list_fields::LineFields fields =
       list_fields::DeriveLine(line, state.baseDir);
   AddInput(platform::NativePath(fields.sourcePath), files);
@@ -25,7 +25,7 @@ void AddLineFiles(const std::string& line, const RunState& state,
     AddInput(platform::ProgramFile(std::string(program)), files);
   }
   const std::string made = platform::NativePath(
-      state.outDir + "\\" + kinds::MadeName(work, fields.sourceName));
+      InOutDir(state, kinds::MadeName(work, fields.sourceName)));
   if (files->seen.insert(made).second) files->made.push_back(made);
 }
 

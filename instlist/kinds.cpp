@@ -8,7 +8,6 @@ namespace kinds {
 
 namespace {
 
-constexpr std::string_view kSox = "tool\\sox";
 constexpr std::string_view kPcm2qsm = "tool\\pcm2qsm";
 constexpr std::string_view kVgi2qfm = "tool\\vgi2qfm";
 constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
@@ -17,15 +16,15 @@ constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 // Built on first use, so a caller at any time finds it made.
 const std::pair<std::string_view, KindWork> (&Kinds())[8] {
   static const std::pair<std::string_view, KindWork> kinds[8] = {
-      {"vgi", {Branch::kConvertFm, true, {kVgi2qfm}, {}, false, ".qfm"}},
-      {"nul", {Branch::kEmptyEntry, false, {}, {}, false, {}}},
-      {"wav", {Branch::kConvertWav, true, {kSox, kPcm2qsm}, {}, false, ".qsm"}},
-      {"qsm", {Branch::kCopy, true, {}, "QSM File ", false, {}}},
-      {"pcm", {Branch::kConvertPcm, true, {kPcm2qsm}, {}, false, ".qsm"}},
-      {"tfi", {Branch::kConvertFm, true, {kTfi2qfm}, {}, false, ".qfm"}},
-      {"qps", {Branch::kCopy, true, {}, "QPS File ", false, {}}},
+      {"vgi", {Branch::kConvertFm, {kVgi2qfm}, {}, false, ".qfm"}},
+      {"nul", {Branch::kEmptyEntry, {}, {}, false, {}}},
+      {"wav", {Branch::kConvertWav, {kSox, kPcm2qsm}, {}, false, ".qsm"}},
+      {"qsm", {Branch::kCopy, {}, "QSM File ", false, {}}},
+      {"pcm", {Branch::kConvertPcm, {kPcm2qsm}, {}, false, ".qsm"}},
+      {"tfi", {Branch::kConvertFm, {kTfi2qfm}, {}, false, ".qfm"}},
+      {"qps", {Branch::kCopy, {}, "QPS File ", false, {}}},
       // A qfm line shows the output path, qsm and qps lines the source.
-      {"qfm", {Branch::kCopy, true, {}, "QFM File ", true, {}}},
+      {"qfm", {Branch::kCopy, {}, "QFM File ", true, {}}},
   };
   return kinds;
 }
@@ -63,6 +62,10 @@ const KindWork& WorkOfKind(std::string_view kind) {
 
 bool IsKnownKind(std::string_view kind) {
   return WorkOfKind(kind).branch != Branch::kNone;
+}
+
+bool ReadsSource(const KindWork& work) {
+  return work.branch != Branch::kNone && work.branch != Branch::kEmptyEntry;
 }
 
 std::string MadeName(const KindWork& work, const std::string& sourceName) {

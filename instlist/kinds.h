@@ -16,8 +16,6 @@ enum class Branch { kNone, kEmptyEntry, kConvertFm, kConvertWav, kConvertPcm,
 // What a line of one kind reads, starts and prints.
 struct KindWork {
   Branch branch = Branch::kNone;
-  // The line's sourcePath is read: by a started program or by the copy.
-  bool readsSource = false;
   // The programs started for the line, in the order they run, as the
   // command lines name them (paths relative to the current directory, with
   // backslashes).
@@ -30,6 +28,14 @@ struct KindWork {
   // (".qfm", ".qsm"); empty for a copy, which keeps the source's name.
   std::string_view madeExtension;
 };
+
+// sox, the one program a line starts that does not come with the
+// converters.
+constexpr std::string_view kSox = "tool\\sox";
+
+// True when a line of `work` reads its sourcePath: by a started program or
+// by the copy.
+bool ReadsSource(const KindWork& work);
 
 // What a line whose kind is `kind` does. A kind that is no kind word
 // (compared whole, byte for byte) gets Branch::kNone, no source and no

@@ -19,8 +19,12 @@ RunState BuildRunState(const std::vector<std::string>& args) {
   return state;
 }
 
+std::string InOutDir(const RunState& state, const std::string& name) {
+  return state.outDir + "\\" + name;
+}
+
 std::string PointerListPath(const RunState& state) {
-  return state.outDir + "\\quavilist.68k";
+  return InOutDir(state, "quavilist.68k");
 }
 
 void PrintReport(const std::string& what, const std::string& why) {

@@ -37,6 +37,10 @@ bool IsUsageCall(const std::vector<std::string>& args);
 // is trimmed or normalised: an empty argument 3 puts outDir at the root.
 RunState BuildRunState(const std::vector<std::string>& args);
 
+// The path of the file `name` in the output directory: outDir + "\" +
+// name, as the list's paths are written (platform::NativePath maps it).
+std::string InOutDir(const RunState& state, const std::string& name);
+
 // The pointer list's path: outDir + "\quavilist.68k".
 std::string PointerListPath(const RunState& state);
 

@@ -39,7 +39,7 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
   row.sourceName = fields.sourceName;
   row.label = fields.label;
   row.madeName = kinds::MadeName(work, fields.sourceName);
-  row.madePath = platform::NativePath(state.outDir + "\\" + row.madeName);
+  row.madePath = platform::NativePath(InOutDir(state, row.madeName));
   const bool throughSox = work.branch == kinds::Branch::kConvertWav;
   row.sample = throughSox || work.branch == kinds::Branch::kConvertPcm ||
                fields.kind == "qsm";
