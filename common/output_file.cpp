@@ -76,6 +76,7 @@ void OutputFile::Discard() {
     CloseHandle(&ignored);
   }
   mode_ = OutputMode::kClosed;
+  written_ = 0;
   held_.clear();
   held_.shrink_to_fit();
   if (!tempPath_.empty()) RemoveTempFile();

@@ -256,14 +256,20 @@ TempFile OpenTempFile(const Target& target, OutputError* error) {
   return temp;
 }
 
+// Something other than a plain regular file, or a file reached through a
+// descriptor link, is written directly.
+bool IsDirect(const Target& target) {
+  return target.exists &&
+         (target.viaDescriptor || !S_ISREG(target.info.st_mode));
+}
+
 }  // namespace
 
 bool WrittenDirectly(const std::string& path) {
   Target target;
   OutputError ignored;
   return !path.empty() && FindTarget(path, &target, &ignored) &&
-         target.exists &&
-         (target.viaDescriptor || !S_ISREG(target.info.st_mode));
+         IsDirect(target);
 }
 
 int OwnDescriptorAt(const std::string& path) {
@@ -283,7 +289,6 @@ int OwnDescriptorAt(const std::string& path) {
 bool OutputFile::Create(const std::string& path, OutputError* error) {
   Discard();
   target_.clear();
-  written_ = 0;
   if (path.empty()) {
     errno = ENOENT;
     return Fail(error, "cannot create");
@@ -296,8 +301,7 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
     return Fail(error, "cannot create");
   }
   TempFile temp;
-  if (target.exists &&
-      (target.viaDescriptor || !S_ISREG(target.info.st_mode))) {
+  if (IsDirect(target)) {
     temp.mode = OutputMode::kDirect;
   } else {
     temp = OpenTempFile(target, error);

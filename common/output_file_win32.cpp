@@ -83,7 +83,6 @@ int OwnDescriptorAt(const std::string&) { return -1; }
 // Only a disk file is an output, always written through a temporary file.
 bool OutputFile::Create(const std::string& path, OutputError* error) {
   Discard();
-  written_ = 0;
   switch (Inspect(path, &target_)) {
     case Existing::kDevice:
       *error = {"cannot create", "is a device, not a disk file"};

@@ -150,9 +150,7 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-#endif
 
-#ifndef _WIN32
 namespace {
 constexpr std::int64_t kNanosPerSecond = 1000000000;
 }  // namespace
