@@ -1,7 +1,5 @@
 #include "dependencies.h"
 
-#include <cstdio>
-
 #include "files.h"
 #include "kinds.h"
 #include "list_fields.h"
@@ -31,22 +29,16 @@ void AddLineFiles(const std::string& line, const RunState& state,
 
 bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why) {
   files->target = platform::NativePath(PointerListPath(state));
-  FILE* list = platform::OpenForReading(state.listPath, why);
-  if (list == nullptr) return false;
   AddInput(platform::NativePath(state.listPath), files);
-  // A line too long is skipped by instlist and has no files.
-  list_reader::ListReader reader(
-      list, [](std::int64_t lineNumber, size_t maxLineBytes) {
+  // A line too long is skipped by instlist, is handed on empty and has no
+  // files.
+  return list_reader::ForEachLine(
+      state.listPath,
+      [](std::int64_t lineNumber, size_t maxLineBytes) {
         list_reader::ReportLongLineAs("instdeps", lineNumber, maxLineBytes);
-      });
-  std::string line;
-  while (reader.ReadLine(&line)) AddLineFiles(line, state, files);
-  std::fclose(list);
-  if (reader.Failed()) {
-    *why = reader.Why();
-    return false;
-  }
-  return true;
+      },
+      [&](const std::string& line, bool) { AddLineFiles(line, state, files); },
+      why);
 }
 
 }  // namespace dependencies

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "files.h"
 #include "messages.h"
 
 namespace list_reader {
@@ -85,6 +86,22 @@ bool ListReader::ReadLine(std::string* line) {
   // file's last byte.
   if (!line->empty() && line->back() == '\r') line->pop_back();
   if (line->size() > maxLineBytes_) Skip(line);
+  return true;
+}
+
+bool ForEachLine(const std::string& listPath, LongLineReport report,
+                 const std::function<void(const std::string& line, bool skipped)>& onLine,
+                 std::string* why) {
+  FILE* list = platform::OpenForReading(listPath, why);
+  if (list == nullptr) return false;
+  ListReader reader(list, report);
+  std::string line;
+  while (reader.ReadLine(&line)) onLine(line, reader.Skipped());
+  std::fclose(list);
+  if (reader.Failed()) {
+    *why = reader.Why();
+    return false;
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,13 @@ class ListReader {
   bool endedAtLf_ = false;
   bool skipped_ = false;
 };
+
+// Reads the list at `listPath` (a path as the list is given, mapped by
+// platform::NativePath) to its end, handing each line and whether it was
+// skipped as too long to `onLine`; a line too long goes to `report`. False
+// with the reason in `why` when the list cannot be opened or read.
+bool ForEachLine(const std::string& listPath, LongLineReport report,
+                 const std::function<void(const std::string& line, bool skipped)>& onLine,
+                 std::string* why);
 
 }  // namespace list_reader

@@ -1,6 +1,5 @@
 #include "report_rows.h"
 
-#include <cstdio>
 #include <map>
 
 #include "conversion.h"
@@ -75,24 +74,19 @@ void AddLabelWarnings(std::vector<ListRow>* rows) {
 
 bool ReadRows(const RunState& state, std::vector<ListRow>* rows,
               std::string* why) {
-  FILE* list = platform::OpenForReading(state.listPath, why);
-  if (list == nullptr) return false;
-  list_reader::ListReader reader(
-      list, [](std::int64_t lineNumber, size_t maxLineBytes) {
-        list_reader::ReportLongLineAs("instreport", lineNumber, maxLineBytes);
-      });
-  std::string line;
   std::int64_t slot = 0;
-  while (reader.ReadLine(&line)) {
-    rows->push_back(RowOfLine(line, static_cast<std::int64_t>(rows->size()),
-                              slot, reader.Skipped(), state));
-    if (rows->back().slot >= 0) ++slot;
-  }
-  std::fclose(list);
-  if (reader.Failed()) {
-    *why = reader.Why();
-    return false;
-  }
+  const bool read = list_reader::ForEachLine(
+      state.listPath,
+      [](std::int64_t lineNumber, size_t maxLineBytes) {
+        list_reader::ReportLongLineAs("instreport", lineNumber, maxLineBytes);
+      },
+      [&](const std::string& line, bool skipped) {
+        rows->push_back(RowOfLine(line, static_cast<std::int64_t>(rows->size()),
+                                  slot, skipped, state));
+        if (rows->back().slot >= 0) ++slot;
+      },
+      why);
+  if (!read) return false;
   AddLabelWarnings(rows);
   return true;
 }
