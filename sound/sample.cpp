@@ -257,7 +257,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
                     output, &copyFailure) &&
         CopySamples(in, input, count, &out, output, &copyFailure) &&
         WriteOrFail(&out, Padding(count), output, &copyFailure);
-  } else if (out.Mode() == common::OutputMode::kTempFile) {
+  } else if (out.Mode() != common::OutputMode::kDirect) {
     written = StreamThenCount(in, input, rate, maxCount, &out, output,
                               &copyFailure);
   } else {
