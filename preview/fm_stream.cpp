@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fm_instrument.h"
+
 namespace fm_stream {
 
 namespace {
@@ -63,7 +65,7 @@ void Wait(std::string* stream, std::uint32_t samples) {
 }  // namespace
 
 std::string QfmProblem(const std::string& qfm) {
-  if (qfm.size() != kQfmSize) {
+  if (qfm.size() != fm_instrument::kQfmSize) {
     return "is " + std::to_string(qfm.size()) + " bytes, not the 30 of a QFM file";
   }
   auto bad = [&](std::size_t offset, std::uint8_t reg) {

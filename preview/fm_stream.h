@@ -10,7 +10,6 @@
 
 namespace fm_stream {
 
-constexpr std::size_t kQfmSize = 30;
 // The YM2612's clock in a PAL or NTSC machine of the driver's kind, in Hz.
 constexpr double kChipClock = 7670453.0;
 // VGM waits count samples at this rate.

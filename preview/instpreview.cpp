@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   if (!preview::Render(bytes, input, options, &rendered, &why)) {
     return common::ReportFailure(kProgram, {input, why});
   }
-  if (rendered.defaultRateUsed) {
+  if (rendered.kind == preview::FileKind::kQsm && rendered.header.rate == 0) {
     common::ReportError(kProgram, input,
                         "rate 0, the driver's default: played at " +
                             std::to_string(rendered.playedRate) +

@@ -4,14 +4,20 @@
 #include <cstdlib>
 
 #include "chip_player.h"
+#include "fm_instrument.h"
 #include "fm_stream.h"
 #include "note.h"
+#include "sample.h"
 
 namespace preview {
 
+// The preview's samples, the chip player's and the stream's waits count the
+// same 44,100 Hz.
+static_assert(kSampleRate == chip_player::kSampleRate &&
+              kSampleRate == fm_stream::kStreamRate);
+
 namespace {
 
-constexpr std::size_t kQsmHeaderSize = 6;
 // Samples after key-off as quiet as this count as silence.
 constexpr int kSilence = 2;
 // The longest sample a preview renders.
@@ -37,11 +43,11 @@ std::string LowerExtension(const std::string& name) {
 
 // The length of a QSM file whose header counts `count` samples.
 std::uint64_t QsmLength(std::uint32_t count) {
-  return kQsmHeaderSize + std::uint64_t{count} + (count & 1);
+  return sample::kHeaderSize + std::uint64_t{count} + (count & 1);
 }
 
 bool IsQsm(const std::string& bytes) {
-  return bytes.size() >= kQsmHeaderSize &&
+  return bytes.size() >= sample::kHeaderSize &&
          QsmLength(Big(bytes, 2, 4)) == bytes.size();
 }
 
@@ -55,13 +61,13 @@ std::string Resemblance(const std::string& bytes, const std::string& qfmProblem)
     looks = "a WAV file";
   } else if (size >= 4 && bytes.compare(0, 4, "Vgm ") == 0) {
     looks = "a VGM stream";
-  } else if (size == 42) {
+  } else if (size == fm_instrument::kTfiSize) {
     looks = "a TFI instrument by its size (tfi2qfm makes a QFM file of it)";
-  } else if (size == 43) {
+  } else if (size == fm_instrument::kVgiSize) {
     looks = "a VGI instrument by its size (vgi2qfm makes a QFM file of it)";
-  } else if (size == fm_stream::kQfmSize) {
+  } else if (size == fm_instrument::kQfmSize) {
     looks = "a QFM file by its size, but its " + qfmProblem;
-  } else if (size >= kQsmHeaderSize) {
+  } else if (size >= sample::kHeaderSize) {
     const std::uint32_t count = Big(bytes, 2, 4);
     looks = "no QFM file (30 bytes), and no QSM file: its header would count " +
             std::to_string(count) + " samples, a file of " +
@@ -127,7 +133,8 @@ bool Identify(const std::string& bytes, const std::string& name,
   return true;
 }
 
-QsmHeader ReadQsmHeader(const std::string& bytes) {
+// The header of a file that Identify found to be QSM.
+static QsmHeader ReadQsmHeader(const std::string& bytes) {
   return {static_cast<std::uint16_t>(Big(bytes, 0, 2)), Big(bytes, 2, 4)};
 }
 
@@ -152,7 +159,7 @@ bool Render(const std::string& bytes, const std::string& name,
     return RenderQfm(bytes, options, rendered, why);
   }
   const QsmHeader header = ReadQsmHeader(bytes);
-  rendered->defaultRateUsed = header.rate == 0;
+  rendered->header = header;
   rendered->playedRate = header.rate == 0 ? options.defaultRate : header.rate;
   const double seconds = static_cast<double>(header.count) / rendered->playedRate;
   if (seconds > kMaxSeconds) {
@@ -162,7 +169,7 @@ bool Render(const std::string& bytes, const std::string& name,
            " seconds a preview renders";
     return false;
   }
-  rendered->samples = ResampleQsm(bytes.substr(kQsmHeaderSize, header.count),
+  rendered->samples = ResampleQsm(bytes.substr(sample::kHeaderSize, header.count),
                                   rendered->playedRate);
   return true;
 }

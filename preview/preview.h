@@ -34,9 +34,6 @@ struct QsmHeader {
 bool Identify(const std::string& bytes, const std::string& name,
               FileKind* kind, std::string* why);
 
-// The header of a file that Identify found to be QSM.
-QsmHeader ReadQsmHeader(const std::string& bytes);
-
 struct Options {
   int note = kMiddleC;             // MIDI number
   double holdSeconds = 1.0;        // from key-on to key-off
@@ -48,8 +45,8 @@ struct Options {
 struct Rendered {
   FileKind kind = FileKind::kQfm;
   std::vector<std::int16_t> samples;  // at kSampleRate
+  QsmHeader header;                   // QSM: its header (rate 0: the default)
   std::uint16_t playedRate = 0;       // QSM: the rate its samples played at
-  bool defaultRateUsed = false;       // QSM: its rate field was 0
 };
 
 // The samples of a QSM file with `count` samples at `rate`, held from one

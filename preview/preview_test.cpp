@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "chip_player.h"
+#include "fm_instrument.h"
 #include "fm_stream.h"
 #include "note.h"
 
@@ -15,7 +16,7 @@ namespace {
 // operator `loud` has total level `level` and the others 127 (silent);
 // multiple 1, no detune, fastest attack, no decay, release rate `release`.
 std::string Organ(int loud, int level, int release = 15) {
-  std::string qfm(fm_stream::kQfmSize, '\0');
+  std::string qfm(fm_instrument::kQfmSize, '\0');
   qfm[0] = 0x07;  // feedback 0, algorithm 7
   for (int op = 0; op < 4; ++op) {
     qfm[1 + op] = 0x01;                                  // multiple 1
@@ -187,7 +188,8 @@ TEST(QsmPreview, SamplesComeBackHeldAtTheirRate) {
   preview::Rendered at44100 = RenderOrDie(qsm(44100), "saw.qsm", {});
   ASSERT_EQ(at44100.samples.size(), 256u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(at44100.samples[i], (i - 128) * 256);
-  EXPECT_FALSE(at44100.defaultRateUsed);
+  EXPECT_EQ(at44100.header.rate, 44100);
+  EXPECT_EQ(at44100.header.count, 256u);
 
   preview::Rendered at11025 = RenderOrDie(qsm(11025), "saw.qsm", {});
   ASSERT_EQ(at11025.samples.size(), 1024u);
@@ -196,7 +198,7 @@ TEST(QsmPreview, SamplesComeBackHeldAtTheirRate) {
   preview::Options options;
   options.defaultRate = 22050;
   preview::Rendered atDefault = RenderOrDie(qsm(0), "saw.qsm", options);
-  EXPECT_TRUE(atDefault.defaultRateUsed);
+  EXPECT_EQ(atDefault.header.rate, 0);
   EXPECT_EQ(atDefault.playedRate, 22050);
   EXPECT_EQ(atDefault.samples.size(), 512u);
 }

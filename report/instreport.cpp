@@ -64,10 +64,9 @@ report_page::MadeFile Examine(const report_rows::ListRow& row) {
     return file;
   }
   if (rendered.kind == preview::FileKind::kQsm) {
-    const preview::QsmHeader header = preview::ReadQsmHeader(bytes);
     file.hasSampleHeader = true;
-    file.rateField = header.rate;
-    file.sampleCount = header.count;
+    file.rateField = rendered.header.rate;
+    file.sampleCount = rendered.header.count;
     file.playedRate = rendered.playedRate;
   }
   file.preview = std::move(rendered.samples);
