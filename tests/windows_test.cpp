@@ -56,6 +56,29 @@ Strings ConverterLines(const std::string& text) {
   return lines;
 }
 
+// Starts instlist on "snd\list.txt out snd" in `directory`, its three
+// standard streams on the inheritable `stream`. Returns its process handle,
+// or nullptr when it could not be started.
+HANDLE StartInstlistOn(const fs::path& directory, HANDLE stream) {
+  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
+                                  "\" snd\\list.txt out snd";
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = stream;
+  startup.hStdOutput = stream;
+  startup.hStdError = stream;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      directory.string().c_str(), &startup, &process)) {
+    return nullptr;
+  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
 class WindowsInstlistTest : public testing::Test {
  protected:
   // Puts the echoing stand-in under tool\ in `workDir` with every
@@ -319,28 +342,15 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
   FreeConsole();
   ASSERT_TRUE(AllocConsole());
   SetConsoleCtrlHandler(IgnoreControlEvent, TRUE);
-  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
-                                  "\" snd\\list.txt out snd";
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  const std::string directory = dir.path().string();
   // Its standard streams go to a file.
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   const HANDLE output = CreateFileA((dir.path() / "console.txt").string().c_str(),
                                     GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(output, INVALID_HANDLE_VALUE);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = output;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
-                             nullptr, directory.c_str(), &startup, &process));
-  CloseHandle(process.hThread);
+  const HANDLE instlist = StartInstlistOn(dir.path(), output);
   CloseHandle(output);
+  ASSERT_NE(instlist, nullptr) << "instlist could not be started";
   // Wine may take many seconds to start a program on a busy machine.
   for (int i = 0; i < 1200 && !dir.Exists("started-pcm2qsm"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -352,7 +362,7 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
   EXPECT_TRUE(dir.Exists("started-pcm2qsm"));
   EXPECT_EQ(partFiles.size(), 1u) << "the pointer list's temporary file";
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
-  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+  const DWORD waited = WaitForSingleObject(instlist, 60000);
   // What the run left, seen before the converter is let go: one that gets
   // its Ctrl+C late would otherwise write its output after instlist ended.
   const Strings left = dir.Entries();
@@ -363,11 +373,11 @@ TEST_F(WindowsInstlistTest, CtrlCRemovesTheTemporaryFiles) {
     WaitForSingleObject(converter, 60000);
     CloseHandle(converter);
   }
-  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(instlist, 1);
+  WaitForSingleObject(instlist, INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(instlist, &code);
+  CloseHandle(instlist);
   FreeConsole();
   ASSERT_EQ(waited, WAIT_OBJECT_0) << "Ctrl+C did not end the run";
   EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
@@ -454,23 +464,10 @@ TEST_F(WindowsInstlistTest, ConsoleWindowShowsNamesInTheUsersCharacters) {
     FreeConsole();
     GTEST_SKIP() << "this console has no screen to read back";
   }
-  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
-                                  "\" snd\\list.txt out snd";
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  const std::string directory = dir.path().string();
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = screen;
-  startup.hStdOutput = screen;
-  startup.hStdError = screen;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
-                             nullptr, directory.c_str(), &startup, &process));
-  CloseHandle(process.hThread);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  CloseHandle(process.hProcess);
+  const HANDLE instlist = StartInstlistOn(dir.path(), screen);
+  ASSERT_NE(instlist, nullptr) << "instlist could not be started";
+  EXPECT_EQ(WaitForSingleObject(instlist, 60000), WAIT_OBJECT_0);
+  CloseHandle(instlist);
   ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
   const DWORD cells = static_cast<DWORD>(info.dwSize.X) * (info.dwCursorPosition.Y + 1);
   std::wstring shown(cells, L' ');
