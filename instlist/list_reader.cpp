@@ -90,13 +90,16 @@ bool ListReader::ReadLine(std::string* line) {
 }
 
 bool ForEachLine(const std::string& listPath, LongLineReport report,
-                 const std::function<void(const std::string& line, bool skipped)>& onLine,
+                 const std::function<void(const std::string& line, bool skipped,
+                                          bool endedAtLf)>& onLine,
                  std::string* why) {
   FILE* list = platform::OpenForReading(listPath, why);
   if (list == nullptr) return false;
   ListReader reader(list, report);
   std::string line;
-  while (reader.ReadLine(&line)) onLine(line, reader.Skipped());
+  while (reader.ReadLine(&line)) {
+    onLine(line, reader.Skipped(), reader.EndedAtLf());
+  }
   std::fclose(list);
   if (reader.Failed()) {
     *why = reader.Why();

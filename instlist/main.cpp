@@ -12,10 +12,8 @@
 #include "file_stamp.h"
 #include "files.h"
 #include "kinds.h"
-#include "label_check.h"
 #include "line_io.h"
-#include "list_encoding.h"
-#include "list_fields.h"
+#include "line_judgement.h"
 #include "list_reader.h"
 #include "pointer_list.h"
 #include "process.h"
@@ -43,22 +41,6 @@ void ShowUsage() {
   platform::WaitForKeyOrTimeout(1000);
 }
 
-// The list is read byte for byte whatever its encoding; a list that an
-// editor saved as UTF-16, with a UTF-8 byte-order mark or with lone CRs as
-// line ends gets one warning, seen at its first line. When the encoding
-// cost the list an instrument, the run fails. True when warned.
-bool WarnOfEncoding(RunState* state, const std::string& firstLine,
-                    bool endedAtLf) {
-  const std::string warning =
-      list_encoding::EncodingWarning(firstLine, endedAtLf);
-  if (warning.empty()) return false;
-  ReportWarning(state->listPath, warning);
-  if (list_encoding::CostsAnInstrument(firstLine, endedAtLf)) {
-    state->failed = true;
-  }
-  return true;
-}
-
 // Why an output directory could not be made, with what the user may not
 // expect: only its last level is made, so a missing parent is named.
 std::string WhyNoOutputDirectory(const std::string& outDir,
@@ -69,15 +51,6 @@ std::string WhyNoOutputDirectory(const std::string& outDir,
   if (platform::StampFile(parent).exists) return why;
   return why + " (only its last level is made, and " + parent +
          " does not exist)";
-}
-
-// True when the line's work is more than taking its index: a line of a
-// known kind, or one whose kind word is plainly mistyped, which is reported.
-// That report is left out for the first line of a list in an odd encoding,
-// whose warning already says why it matched nothing.
-bool HasWork(std::string_view kind, bool encodingWarned) {
-  return kinds::IsKnownKind(kind) ||
-         (!encodingWarned && !kinds::ResembledKind(kind).empty());
 }
 
 }  // namespace
@@ -145,20 +118,18 @@ int main(int argc, char** argv) {
   std::string line;
   list_fields::LineFields fields;
   SystemLineIo io;
-  bool encodingWarned = false;
+  line_judgement::SystemSourceLooks looks;
   while (reader.ReadLine(&line)) {
     // A line too long was reported by the reader and is skipped: the
     // instrument it meant is missing, so the run fails.
     if (reader.Skipped()) state.failed = true;
-    if (state.lineIndex == 0) {
-      encodingWarned = WarnOfEncoding(&state, line, reader.EndedAtLf());
-    }
-    // Any other line only takes its index.
-    if (HasWork(list_fields::FirstFieldView(line),
-                encodingWarned && state.lineIndex == 0)) {
-      list_fields::DeriveLine(line, state.baseDir, &fields);
-      const std::string entryLine =
-          conversion::ConvertLine({&state, line, fields, &io});
+    const line_judgement::Verdict verdict = line_judgement::JudgeLine(
+        line, state.lineIndex, reader.EndedAtLf(), state, &looks);
+    conversion::ReportFindings(verdict.findings, &state, &io);
+    // A line of no kind word only takes its index.
+    if (verdict.kind != kinds::Kind::kNone) {
+      const std::string entryLine = conversion::ConvertLine(
+          {&state, line, verdict.fields, &io, verdict.Stops()});
       if (!entryLine.empty()) pointerList.WriteLine(entryLine);
     }
     ++state.lineIndex;
@@ -169,10 +140,8 @@ int main(int argc, char** argv) {
 
   // The pointer list is written as it always was; labels the assembler will
   // refuse are pointed out before it says so less plainly.
-  for (const label_check::LabelWarning& warning :
-       label_check::LabelWarnings(state.includeBlocks)) {
-    ReportWarning(warning.what, warning.warning);
-  }
+  conversion::ReportFindings(line_judgement::LabelFindings(state.includeBlocks),
+                             &state, &io);
   pointerList.Finish(state.includeBlocks);
   if (!pointerList.Close(&why)) {
     ReportFailure(&state, "cannot write " + pointerListPath, why);

@@ -1,8 +1,6 @@
 #include "fm_stream.h"
 
-#include <cstdio>
-
-#include "fm_instrument.h"
+#include "driver_file.h"
 
 namespace fm_stream {
 
@@ -15,26 +13,11 @@ constexpr std::uint8_t kEnd = 0x66;
 constexpr std::uint8_t kKeyRegister = 0x28;
 constexpr std::uint8_t kAllOperatorsOn = 0xF0;  // channel 1, operators 1-4
 
-// The QFM rows in file order: the chip register of each, and the bits its
-// values may set (a set bit elsewhere is no value the converters write).
-struct Row {
-  std::size_t offset;
-  std::uint8_t reg;
-  std::uint8_t allowed;
-};
-constexpr Row kOperatorRows[] = {
-    {1, 0x30, 0x7F}, {5, 0x40, 0x7F},  {9, 0x50, 0xDF},  {13, 0x60, 0x9F},
-    {17, 0x70, 0x1F}, {21, 0x80, 0xFF}, {25, 0x90, 0x0F},
-};
-constexpr std::uint8_t kFeedbackAlgorithm = 0xB0;
-constexpr std::uint8_t kSpeakersLfo = 0xB4;
+// The QFM rows in file order, with the chip register of each.
+constexpr const auto& kOperatorRows = driver_file::kQfmOperatorRows;
+constexpr std::uint8_t kFeedbackAlgorithm = driver_file::kQfmFeedbackAlgorithm;
+constexpr std::uint8_t kSpeakersLfo = driver_file::kQfmSpeakersLfo;
 constexpr std::uint8_t kBothSpeakers = 0xC0;
-
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%02X", value);
-  return text;
-}
 
 std::uint8_t Byte(const std::string& bytes, std::size_t offset) {
   return static_cast<std::uint8_t>(bytes[offset]);
@@ -65,24 +48,7 @@ void Wait(std::string* stream, std::uint32_t samples) {
 }  // namespace
 
 std::string QfmProblem(const std::string& qfm) {
-  if (qfm.size() != fm_instrument::kQfmSize) {
-    return "is " + std::to_string(qfm.size()) + " bytes, not the 30 of a QFM file";
-  }
-  auto bad = [&](std::size_t offset, std::uint8_t reg) {
-    return "byte " + std::to_string(offset) + " (register " + Hex(reg) +
-           ") is " + Hex(Byte(qfm, offset)) + ", which no QFM file holds";
-  };
-  if ((Byte(qfm, 0) & ~0x3F) != 0) return bad(0, kFeedbackAlgorithm);
-  for (const Row& row : kOperatorRows) {
-    for (std::size_t op = 0; op < 4; ++op) {
-      const std::size_t offset = row.offset + op;
-      const std::uint8_t value = Byte(qfm, offset);
-      const bool ssgBad = row.reg == 0x90 && value != 0 && value < 8;
-      if ((value & ~row.allowed) != 0 || ssgBad) return bad(offset, row.reg);
-    }
-  }
-  if ((Byte(qfm, 29) & 0x08) != 0) return bad(29, kSpeakersLfo);
-  return "";
+  return driver_file::QfmProblem(qfm);
 }
 
 std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
@@ -91,7 +57,7 @@ std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
   Write(&writes, 0x27, 0x00);          // channel 3 in normal mode
   Write(&writes, 0x2B, 0x00);          // DAC off: channel 6 is FM
   Write(&writes, kKeyRegister, 0x00);  // channel 1 keyed off
-  for (const Row& row : kOperatorRows) {
+  for (const driver_file::QfmRow& row : kOperatorRows) {
     for (std::size_t op = 0; op < 4; ++op) {
       Write(&writes, static_cast<std::uint8_t>(row.reg + 4 * op),
             Byte(qfm, row.offset + op));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chip_player.h"
+#include "driver_file.h"
 #include "fm_instrument.h"
 #include "fm_stream.h"
 #include "note.h"
@@ -41,14 +42,10 @@ std::string LowerExtension(const std::string& name) {
   return extension;
 }
 
-// The length of a QSM file whose header counts `count` samples.
-std::uint64_t QsmLength(std::uint32_t count) {
-  return sample::kHeaderSize + std::uint64_t{count} + (count & 1);
-}
+using driver_file::QsmLength;
 
 bool IsQsm(const std::string& bytes) {
-  return bytes.size() >= sample::kHeaderSize &&
-         QsmLength(Big(bytes, 2, 4)) == bytes.size();
+  return driver_file::IsQsm(bytes.size(), bytes);
 }
 
 // What a file that is neither format looks like.

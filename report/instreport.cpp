@@ -9,6 +9,8 @@
 #include "file_identity.h"
 #include "file_read.h"
 #include "files.h"
+#include "kinds.h"
+#include "line_judgement.h"
 #include "messages.h"
 #include "preview.h"
 #include "process.h"
@@ -55,7 +57,7 @@ report_page::MadeFile Examine(const report_rows::ListRow& row) {
   }
   file.present = true;
   file.size = bytes.size();
-  if (row.kind == "qps") {
+  if (row.madeFormat == kinds::Format::kQps) {
     file.noPreview = "QPS files are not rendered";
     return file;
   }
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
   page.listPath = state.listPath;
   page.outDir = state.outDir;
   std::string why;
-  if (!report_rows::ReadRows(state, &page.rows, &why)) {
+  line_judgement::SystemSourceLooks looks;
+  if (!report_rows::ReadRows(state, &looks, &page.rows, &why)) {
     return common::ReportFailure(kProgram,
                                  {state.listPath, "cannot read the list: " + why});
   }
@@ -103,5 +106,13 @@ int main(int argc, char** argv) {
   if (!common::WriteNamedOutput(reportPath, report_page::Html(page), &why)) {
     return common::ReportFailure(kProgram, {reportPath, why});
   }
-  return 0;
+  // The page shows every finding; what fails instlist's run fails this one
+  // too, so a build that checks the list with instreport stops where
+  // instlist would.
+  for (const report_rows::ListRow& row : page.rows) {
+    for (const std::string& error : row.errors) {
+      common::ReportError(kProgram, state.listPath, error);
+    }
+  }
+  return report_rows::AnyErrors(page.rows) ? 1 : 0;
 }

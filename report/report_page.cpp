@@ -104,7 +104,12 @@ std::string FileCells(const report_rows::ListRow& row, const MadeFile& file,
 std::string Row(const report_rows::ListRow& row, const MadeFile& file,
                 const std::string& outDir) {
   std::string notes;
-  if (!row.skipped.empty()) notes += Span("warning", row.skipped);
+  if (!row.skipped.empty() && row.errors.empty()) {
+    notes += Span("warning", row.skipped);
+  }
+  for (const std::string& error : row.errors) {
+    notes += Span("failure", "error: " + error);
+  }
   for (const std::string& warning : row.warnings) {
     notes += Span("warning", "warning: " + warning);
   }
@@ -122,7 +127,7 @@ std::string Row(const report_rows::ListRow& row, const MadeFile& file,
 
 std::string Totals(const Page& page) {
   std::uint64_t fm = 0, samples = 0, whole = 0;
-  int skipped = 0, empty = 0, warnings = 0, missing = 0;
+  int skipped = 0, empty = 0, errors = 0, warnings = 0, missing = 0;
   for (std::size_t i = 0; i < page.rows.size(); ++i) {
     const report_rows::ListRow& row = page.rows[i];
     const MadeFile& file = page.files[i];
@@ -130,6 +135,7 @@ std::string Totals(const Page& page) {
       ++skipped;
       if (row.skipped == "empty line") ++empty;
     }
+    errors += static_cast<int>(row.errors.size());
     warnings += static_cast<int>(row.warnings.size());
     if (!row.madeName.empty() && !file.present) ++missing;
     if (!file.present) continue;
@@ -149,6 +155,8 @@ std::string Totals(const Page& page) {
               std::to_string(skipped) + (empty > 0 ? " (" + std::to_string(empty) +
                                                          " of them empty)"
                                                    : "")) +
+         line("errors", "Errors of the list checks (instlist's run fails)",
+              std::to_string(errors)) +
          line("warnings", "Warnings of the list checks", std::to_string(warnings)) +
          line("missing", "Made files missing", std::to_string(missing)) +
          "</table>\n<p>A file is counted once for every line that embeds it.</p>\n";

@@ -18,7 +18,7 @@ mkdir "snd dir"
 names=("a b.qsm" 'c$d.qsm' 'e#f.qsm' 'g (1) [2].qsm' 'h$$ #i.qsm')
 : >list.txt
 for name in "${names[@]}"; do
-  printf 'qsm\n' >"snd dir/$name"
+  printf '\0\0\0\0\0\0' >"snd dir/$name"  # a QSM file of no samples
   printf 'qsm "%s"\n' "$name" >>list.txt
 done
 target='snd dir/out/quavilist.68k'

@@ -54,7 +54,10 @@ err=$("$instreport" no-list.txt out song none.html 2>&1) || status=$?
 printf 'qfm gone.qfm\nTfi bass.tfi\n' >>song/instruments.txt
 lines=$(wc -l <song/instruments.txt)
 "$instlist" 'song\instruments.txt' out song >instlist.log 2>&1 || true
-"$instreport" 'song\instruments.txt' out song report.html
+# instreport fails where instlist fails: here for the mistyped kind word.
+status=0
+"$instreport" 'song\instruments.txt' out song report.html 2>instreport.log || status=$?
+[[ $status -eq 1 ]] || fail "instreport did not fail on the mistyped kind word (status $status)"
 
 # Nothing in the page names a place to fetch from.
 if grep -o -E '(src|href)="[^d"][^"]{0,40}|https?:[^"]{0,40}|url\(' report.html |
