@@ -120,30 +120,26 @@ std::string QuotedNameWithSpace(const std::string& line, const std::string& kind
   return quoted.find(' ') == std::string::npos ? "" : quoted;
 }
 
+// The kind word whose lines copy or convert a file of `look`; "" for none.
+std::string_view KindTaking(driver_file::Look look) {
+  switch (look) {
+    case driver_file::Look::kQfm: return "qfm";
+    case driver_file::Look::kQsm: return "qsm";
+    case driver_file::Look::kWav: return "wav";
+    case driver_file::Look::kTfi: return "tfi";
+    case driver_file::Look::kVgi: return "vgi";
+    default: return "";
+  }
+}
+
 // What a file of `look` looks like, and the kind word that takes it.
 std::string WhatItLooksLike(const SourceLook& look) {
-  switch (driver_file::LookOf(look.size, look.head)) {
-    case driver_file::Look::kEmpty:
-      return "it is empty";
-    case driver_file::Look::kWav:
-      return "it looks like a WAV file, which the kind word wav takes";
-    case driver_file::Look::kVgm:
-      return "it looks like a VGM stream, which no kind word takes";
-    case driver_file::Look::kTfi:
-      return "it looks like a TFI instrument by its size, which the kind "
-             "word tfi takes";
-    case driver_file::Look::kVgi:
-      return "it looks like a VGI instrument by its size, which the kind "
-             "word vgi takes";
-    case driver_file::Look::kQfm:
-      return "it looks like a QFM file, which the kind word qfm takes";
-    case driver_file::Look::kQsm:
-      return "it looks like a QSM file, which the kind word qsm takes";
-    case driver_file::Look::kOther:
-      break;
-  }
-  return "it is " + std::to_string(look.size) + " bytes of no format a kind "
-         "word takes";
+  std::string words =
+      "it looks like " + driver_file::LooksLike(look.head, look.size);
+  const std::string_view word =
+      KindTaking(driver_file::LookOf(look.head, look.size));
+  if (!word.empty()) words += "; the kind word " + std::string(word) + " takes it";
+  return words;
 }
 
 // Why the source of a line of `kind` is plainly not what the kind reads;
@@ -151,24 +147,16 @@ std::string WhatItLooksLike(const SourceLook& look) {
 // converters' inputs, which the converters check, are not judged.
 std::string WrongType(kinds::Kind kind, const SourceLook& look) {
   if (!look.regular) return "";
+  const driver_file::Look looks = driver_file::LookOf(look.head, look.size);
   switch (kind) {
     case kinds::Kind::kQfm:
-      if (driver_file::HasQfmShape(look.size, look.head)) return "";
-      return "no QFM file (30 bytes, both speaker bits of byte 29 set): " +
-             WhatItLooksLike(look);
+      if (looks == driver_file::Look::kQfm) return "";
+      return "no QFM file: " + WhatItLooksLike(look);
     case kinds::Kind::kQsm:
-      if (driver_file::IsQsm(look.size, look.head)) return "";
-      if (look.size >= driver_file::kQsmHeaderSize &&
-          driver_file::LookOf(look.size, look.head) == driver_file::Look::kOther) {
-        const std::uint32_t count = driver_file::QsmCount(look.head);
-        return "no QSM file: its header counts " + std::to_string(count) +
-               " samples, a file of " +
-               std::to_string(driver_file::QsmLength(count)) +
-               " bytes, but it has " + std::to_string(look.size);
-      }
+      if (driver_file::IsQsm(look.head, look.size)) return "";
       return "no QSM file: " + WhatItLooksLike(look);
     case kinds::Kind::kPcm:
-      if (!driver_file::IsRiffWave(look.head)) return "";
+      if (looks != driver_file::Look::kWav) return "";
       return "no raw sample: it looks like a WAV file, whose header would be "
              "played as sound; the kind word wav takes it";
     default:

@@ -27,7 +27,7 @@ class FakeLooks : public SourceLooks {
 };
 
 std::string Qfm(unsigned byte29 = 0xC0) {
-  std::string qfm(driver_file::kQfmSize, '\0');
+  std::string qfm(30, '\0');
   qfm[29] = static_cast<char>(byte29);
   return qfm;
 }
@@ -66,6 +66,7 @@ TEST(LineJudgementTest, EveryKindAndEveryFinding) {
   FakeLooks looks;
   looks.files = {
       {"snd\\organ.qfm", Qfm()},          {"snd\\muted.qfm", Qfm(0x00)},
+      {"snd\\bit3.qfm", Qfm(0xC8)},
       {"snd\\lead.tfi", std::string(42, '\x01')},
       {"snd\\beep.qsm", Qsm(7)},          {"snd\\short.qsm", Qsm(7).substr(0, 10)},
       {"snd\\organ.vgi", std::string(43, '\x01')},
@@ -130,30 +131,33 @@ TEST(LineJudgementTest, EveryKindAndEveryFinding) {
       {"empty line", "", Kind::kNone, "", Format::kNone, {}},
       // Files of the wrong type.
       {"qfm of a TFI", "qfm lead.tfi", Kind::kQfm, "lead.tfi", Format::kQfm,
-       {"E list line 4 (qfm): nothing copied: snd\\lead.tfi is no QFM file (30 "
-        "bytes, both speaker bits of byte 29 set): it looks like a TFI instrument "
-        "by its size, which the kind word tfi takes"}},
+       {"E list line 4 (qfm): nothing copied: snd\\lead.tfi is no QFM file: it "
+        "looks like a TFI instrument by its size (tfi2qfm makes a QFM file of it); "
+        "the kind word tfi takes it"}},
       {"qfm of a VGI", "qfm organ.vgi", Kind::kQfm, "organ.vgi", Format::kQfm,
-       {"E list line 4 (qfm): nothing copied: snd\\organ.vgi is no QFM file (30 "
-        "bytes, both speaker bits of byte 29 set): it looks like a VGI instrument "
-        "by its size, which the kind word vgi takes"}},
-      {"qfm with the speakers off", "qfm muted.qfm", Kind::kQfm, "muted.qfm",
+       {"E list line 4 (qfm): nothing copied: snd\\organ.vgi is no QFM file: it "
+        "looks like a VGI instrument by its size (vgi2qfm makes a QFM file of it); "
+        "the kind word vgi takes it"}},
+      {"qfm of no register's values", "qfm bit3.qfm", Kind::kQfm, "bit3.qfm",
        Format::kQfm,
-       {"E list line 4 (qfm): nothing copied: snd\\muted.qfm is no QFM file (30 "
-        "bytes, both speaker bits of byte 29 set): it is 30 bytes of no format a "
-        "kind word takes"}},
+       {"E list line 4 (qfm): nothing copied: snd\\bit3.qfm is no QFM file: it "
+        "looks like a QFM file by its size, but its byte 29 (register $B4: "
+        "speakers, AMS and FMS) is $C8, which no QFM file holds"}},
+      {"qfm that plays on no speaker", "qfm muted.qfm", Kind::kQfm, "muted.qfm",
+       Format::kQfm, {}},
       {"qsm of raw samples", "qsm hat.pcm", Kind::kQsm, "hat.pcm", Format::kQsm,
-       {"E list line 4 (qsm): nothing copied: snd\\hat.pcm is no QSM file: it is 3 "
-        "bytes of no format a kind word takes"}},
+       {"E list line 4 (qsm): nothing copied: snd\\hat.pcm is no QSM file: it "
+        "looks like too short for either (3 bytes)"}},
       {"qsm cut short", "qsm short.qsm", Kind::kQsm, "short.qsm", Format::kQsm,
-       {"E list line 4 (qsm): nothing copied: snd\\short.qsm is no QSM file: its "
-        "header counts 7 samples, a file of 14 bytes, but it has 10"}},
+       {"E list line 4 (qsm): nothing copied: snd\\short.qsm is no QSM file: it "
+        "looks like no QFM file (30 bytes), and no QSM file: its header would count "
+        "7 samples, a file of 14 bytes, but it has 10"}},
       {"qsm of a QFM", "qsm fm.qsm", Kind::kQsm, "fm.qsm", Format::kQsm,
        {"E list line 4 (qsm): nothing copied: snd\\fm.qsm is no QSM file: it looks "
-        "like a QFM file, which the kind word qfm takes"}},
+        "like a QFM instrument; the kind word qfm takes it"}},
       {"qsm of a WAV", "qsm kick.wav", Kind::kQsm, "kick.wav", Format::kQsm,
        {"E list line 4 (qsm): nothing copied: snd\\kick.wav is no QSM file: it "
-        "looks like a WAV file, which the kind word wav takes"}},
+        "looks like a WAV file; the kind word wav takes it"}},
       {"pcm of a WAV", "pcm kick.wav 8000", Kind::kPcm, "kick.qsm", Format::kQsm,
        {"E list line 4 (pcm): nothing started: snd\\kick.wav is no raw sample: it "
         "looks like a WAV file, whose header would be played as sound; the kind "

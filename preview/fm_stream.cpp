@@ -12,12 +12,7 @@ constexpr std::uint8_t kWait = 0x61;
 constexpr std::uint8_t kEnd = 0x66;
 constexpr std::uint8_t kKeyRegister = 0x28;
 constexpr std::uint8_t kAllOperatorsOn = 0xF0;  // channel 1, operators 1-4
-
-// The QFM rows in file order, with the chip register of each.
-constexpr const auto& kOperatorRows = driver_file::kQfmOperatorRows;
-constexpr std::uint8_t kFeedbackAlgorithm = driver_file::kQfmFeedbackAlgorithm;
-constexpr std::uint8_t kSpeakersLfo = driver_file::kQfmSpeakersLfo;
-constexpr std::uint8_t kBothSpeakers = 0xC0;
+constexpr std::size_t kSpeakersByte = 29;
 
 std::uint8_t Byte(const std::string& bytes, std::size_t offset) {
   return static_cast<std::uint8_t>(bytes[offset]);
@@ -47,25 +42,20 @@ void Wait(std::string* stream, std::uint32_t samples) {
 
 }  // namespace
 
-std::string QfmProblem(const std::string& qfm) {
-  return driver_file::QfmProblem(qfm);
-}
-
 std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
   std::string writes;
   Write(&writes, 0x22, 0x00);          // LFO off
   Write(&writes, 0x27, 0x00);          // channel 3 in normal mode
   Write(&writes, 0x2B, 0x00);          // DAC off: channel 6 is FM
   Write(&writes, kKeyRegister, 0x00);  // channel 1 keyed off
-  for (const driver_file::QfmRow& row : kOperatorRows) {
-    for (std::size_t op = 0; op < 4; ++op) {
-      Write(&writes, static_cast<std::uint8_t>(row.reg + 4 * op),
-            Byte(qfm, row.offset + op));
-    }
+  // The operators' registers, then $B0 and $B4 ($B4 as it is: speakers
+  // left clear keep the channel quiet on that side, as on the chip).
+  for (std::size_t offset = 1; offset < kSpeakersByte; ++offset) {
+    Write(&writes, driver_file::QfmRegister(offset), Byte(qfm, offset));
   }
-  Write(&writes, kFeedbackAlgorithm, Byte(qfm, 0));
-  Write(&writes, kSpeakersLfo,
-        static_cast<std::uint8_t>(Byte(qfm, 29) | kBothSpeakers));
+  Write(&writes, driver_file::QfmRegister(0), Byte(qfm, 0));
+  Write(&writes, driver_file::QfmRegister(kSpeakersByte),
+        Byte(qfm, kSpeakersByte));
   // The high byte first: the chip latches it until the low byte comes.
   Write(&writes, 0xA4,
         static_cast<std::uint8_t>((pitch.block << 3) | (pitch.fnum >> 8)));

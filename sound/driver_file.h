@@ -1,8 +1,8 @@
-// What a file is by its bytes: the driver's own formats (QFM, QSM) checked
-// as the converters write them, and the other files a list line may name by
-// mistake (a WAV file, a TFI or VGI instrument, a VGM stream). The previewer
-// and the list judgement both recognise files here, so they agree on what a
-// QFM or QSM file is.
+// The sound driver's own files as it reads them: what makes 30 bytes a QFM
+// instrument and a header a QSM sample's, and what a file that is neither
+// looks like. Pure rules on bytes: no file access, no chip. Every program
+// that judges or plays a driver file uses these, so they agree on which
+// files are which.
 #pragma once
 
 #include <cstddef>
@@ -12,56 +12,66 @@
 
 namespace driver_file {
 
-constexpr std::size_t kQfmSize = 30;
-constexpr std::size_t kTfiSize = 42;
-constexpr std::size_t kVgiSize = 43;
-constexpr std::size_t kQsmHeaderSize = 6;
-// The first bytes that LookOf needs of a file to tell what it is.
-constexpr std::size_t kHeadSize = 64;
+// The bytes of a file's start that the functions below read (a QFM file
+// whole, a WAV or QSM header): a caller may pass only these of a longer
+// file, with the file's size.
+constexpr std::size_t kHeadSize = 30;
 
-// The operator rows of a QFM file in file order: the offset of the row's
-// first byte, the chip register of its first operator, and the bits its
-// values may set (a set bit elsewhere is no value the converters write).
-struct QfmRow {
-  std::size_t offset;
-  std::uint8_t reg;
-  std::uint8_t allowed;
-};
-inline constexpr QfmRow kQfmOperatorRows[] = {
-    {1, 0x30, 0x7F}, {5, 0x40, 0x7F},  {9, 0x50, 0xDF},  {13, 0x60, 0x9F},
-    {17, 0x70, 0x1F}, {21, 0x80, 0xFF}, {25, 0x90, 0x0F},
-};
-constexpr std::uint8_t kQfmFeedbackAlgorithm = 0xB0;  // byte 0
-constexpr std::uint8_t kQfmSpeakersLfo = 0xB4;        // byte 29
+// The chip register that QFM byte `offset` (0-29) is written to: $B0, the
+// operators' registers ($30-$9C, each operator at its own slot), $B4.
+std::uint8_t QfmRegister(std::size_t offset);
 
-// Why `bytes` is no QFM file: its size, or the first byte that no converter
-// writes, with its offset, register and value. "" for a QFM file. Byte 29
-// has both speaker bits set and bit 3 clear, as the converters write it.
-std::string QfmProblem(std::string_view bytes);
+// What is wrong with `qfm` as a QFM file: its size, or the first byte that
+// no QFM file holds, with its offset, its register and its field, or "".
+// A QFM file holds what the converters write, and any speakers in byte 29
+// (a file made by hand may play on one speaker or none).
+std::string QfmProblem(std::string_view qfm);
+
+// How a QFM instrument uses the chip's LFO: AMS (0-3) and FMS (0-7) from
+// byte 29, and whether any operator has AM on. `qfm` has passed QfmProblem.
+struct LfoUse {
+  int ams = 0;
+  int fms = 0;
+  bool amOperator = false;
+};
+LfoUse LfoUseOf(std::string_view qfm);
+
+// True when the LFO changes how the instrument sounds: FMS above 0, or AMS
+// above 0 with an operator whose AM is on.
+bool UsesLfo(const LfoUse& use);
+
+// The header of a QSM file.
+struct QsmHeader {
+  std::uint16_t rate = 0;  // 0: the driver's default rate
+  std::uint32_t count = 0;
+};
 
 // The length of a QSM file whose header counts `count` samples.
 std::uint64_t QsmLength(std::uint32_t count);
 
-// The sample count in the QSM header at the start of `head` (6 bytes at
-// least).
-std::uint32_t QsmCount(std::string_view head);
+// True when `head`, the first bytes of a file of `size` bytes, holds a QSM
+// header whose sample count gives that size.
+bool IsQsm(std::string_view head, std::uint64_t size);
 
-// True when a file of `size` bytes that starts with `head` (its first 6
-// bytes at least, when it has them) is a QSM file: its header counts as
-// many samples as the file holds.
-bool IsQsm(std::uint64_t size, std::string_view head);
+// The header at the start of `head` (at least 6 bytes).
+QsmHeader ReadQsmHeader(std::string_view head);
 
-// What a file looks like by its size and its first bytes (kHeadSize, or
-// all of a shorter file).
-enum class Look { kEmpty, kWav, kVgm, kTfi, kVgi, kQfm, kQsm, kOther };
-Look LookOf(std::uint64_t size, std::string_view head);
+// What a file looks like, judged by its first bytes and its size.
+enum class Look {
+  kEmpty,
+  kQfm,  // passes QfmProblem
+  kQsm,  // passes IsQsm
+  kWav,  // a RIFF/WAVE header
+  kVgm,  // a VGM stream
+  kTfi,  // 42 bytes
+  kVgi,  // 43 bytes
+  kOther,
+};
+Look LookOf(std::string_view head, std::uint64_t size);
 
-// True when a file of `size` bytes that starts with `head` has the shape of
-// a QFM file: 30 bytes with both speaker bits of byte 29 set. Looser than
-// QfmProblem: a file hand-edited in its register values keeps the shape.
-bool HasQfmShape(std::uint64_t size, std::string_view head);
-
-// True when `head` starts as a RIFF/WAVE file does.
-bool IsRiffWave(std::string_view head);
+// The same in words, for a message: "a WAV file", "a TFI instrument by its
+// size (tfi2qfm makes a QFM file of it)", "a QFM file by its size, but its
+// byte 0 ... ", or what its size says it is not.
+std::string LooksLike(std::string_view head, std::uint64_t size);
 
 }  // namespace driver_file

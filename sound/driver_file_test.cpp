@@ -2,78 +2,186 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include "fm_instrument.h"
 
 namespace driver_file {
 namespace {
 
-// A QFM file as the converters write it: every value in range, both
-// speakers on.
-std::string Qfm(char byte29 = static_cast<char>(0xC0)) {
-  std::string qfm(kQfmSize, '\0');
-  qfm[29] = byte29;
+// A QFM file as the converters write it: algorithm 7, every operator at
+// multiple 1, level 0, fastest attack, release 15, both speakers.
+std::string Qfm() {
+  std::string qfm(fm_instrument::kQfmSize, '\0');
+  qfm[0] = 0x07;
+  for (int op = 0; op < 4; ++op) {
+    qfm[1 + op] = 0x01;
+    qfm[9 + op] = 31;
+    qfm[21 + op] = 15;
+  }
+  qfm[29] = static_cast<char>(0xC0);
   return qfm;
 }
 
-std::string Qsm(std::uint32_t count) {
-  std::string qsm = {0x1F, 0x40, static_cast<char>(count >> 24),
-                     static_cast<char>(count >> 16), static_cast<char>(count >> 8),
-                     static_cast<char>(count)};
-  qsm += std::string(count + (count & 1), '\x80');
-  return qsm;
+std::string With(std::string bytes, std::size_t offset, int value) {
+  bytes[offset] = static_cast<char>(value);
+  return bytes;
 }
 
-TEST(DriverFileTest, QfmByte29HoldsBothSpeakersAndNoBit3) {
+TEST(DriverFile, QfmRegistersFollowTheOperatorSlots) {
   const struct {
-    unsigned byte29;
-    bool valid;
-  } cases[] = {{0xC0, true}, {0xF7, true}, {0x80, false}, {0x40, false},
-               {0x00, false}, {0xC8, false}};
-  for (const auto& c : cases) {
-    const std::string problem = QfmProblem(Qfm(static_cast<char>(c.byte29)));
-    EXPECT_EQ(problem.empty(), c.valid) << c.byte29;
-    if (!c.valid) {
-      EXPECT_NE(problem.find("byte 29 (register $B4)"), std::string::npos);
+    std::size_t offset;
+    int reg;
+  } cases[] = {{0, 0xB0},  {1, 0x30},  {2, 0x34},  {3, 0x38}, {4, 0x3C},
+               {6, 0x44},  {16, 0x6C}, {25, 0x90}, {28, 0x9C}, {29, 0xB4}};
+  for (const auto& c : cases) EXPECT_EQ(QfmRegister(c.offset), c.reg) << c.offset;
+}
+
+TEST(DriverFile, QfmProblemNamesTheByteItsRegisterAndItsOperator) {
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {With(Qfm(), 0, 0x40),
+       "byte 0 (register $B0: feedback and algorithm) is $40, which no QFM "
+       "file holds"},
+      {With(Qfm(), 6, 0x80),
+       "byte 6 (register $44: total level of operator 2, the chip's operator "
+       "3) is $80, which no QFM file holds"},
+      {With(Qfm(), 11, 0x20),
+       "byte 11 (register $58: rate scaling and attack rate of operator 3, "
+       "the chip's operator 2) is $20, which no QFM file holds"},
+      {With(Qfm(), 16, 0x40),
+       "byte 16 (register $6C: AM and decay rate of operator 4, the chip's "
+       "operator 4) is $40, which no QFM file holds"},
+      {With(Qfm(), 17, 0x20),
+       "byte 17 (register $70: sustain rate of operator 1, the chip's "
+       "operator 1) is $20, which no QFM file holds"},
+      // SSG-EG below 8 is written as 0.
+      {With(Qfm(), 26, 3),
+       "byte 26 (register $94: SSG-EG of operator 2, the chip's operator 3) "
+       "is $03, which no QFM file holds"},
+      {With(Qfm(), 27, 0x10),
+       "byte 27 (register $98: SSG-EG of operator 3, the chip's operator 2) "
+       "is $10, which no QFM file holds"},
+      {Qfm() + "x", "is 31 bytes, not the 30 of a QFM file"},
+      {"", "is 0 bytes, not the 30 of a QFM file"},
+  };
+  EXPECT_EQ(QfmProblem(Qfm()), "");
+  for (const auto& c : cases) EXPECT_EQ(QfmProblem(c.bytes), c.problem);
+}
+
+// Byte 29 is register $B4: speakers, AMS and FMS. Any speakers are a QFM
+// file's (one made by hand may be muted or play on one side); bit 3 is no
+// field of the register, and no QFM file sets it.
+TEST(DriverFile, OnlyAByte29WithBit3SetIsRefused) {
+  for (int value = 0; value < 256; ++value) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", value);
+    const std::string problem = QfmProblem(With(Qfm(), 29, value));
+    if ((value & 0x08) != 0) {
+      EXPECT_EQ(problem, std::string("byte 29 (register $B4: speakers, AMS "
+                                     "and FMS) is $") +
+                             hex + ", which no QFM file holds");
+    } else {
+      EXPECT_EQ(problem, "") << hex;
     }
   }
-  EXPECT_EQ(QfmProblem(std::string(31, '\0')), "is 31 bytes, not the 30 of a QFM file");
 }
 
-TEST(DriverFileTest, WhatAFileLooksLike) {
-  std::string riff("RIFF\x24\0\0\0WAVEfmt ", 16);
-  riff.resize(44, '\0');
-  std::string badQfm = Qfm();
-  badQfm[0] = static_cast<char>(0xFF);
+TEST(DriverFile, EveryQfmTheConvertersWritePasses) {
+  // Every field at its smallest and at its largest, with every AMS and FMS.
+  for (int sensitivity = 0; sensitivity <= 0x37; ++sensitivity) {
+    if ((sensitivity & 0x08) != 0) continue;
+    for (bool largest : {false, true}) {
+      fm_instrument::Instrument instrument;
+      instrument.algorithm = largest ? 7 : 0;
+      instrument.feedback = largest ? 7 : 0;
+      instrument.lfoSensitivity = static_cast<std::uint8_t>(sensitivity);
+      auto value = [largest](int max) {
+        return static_cast<std::uint8_t>(largest ? max : 0);
+      };
+      for (fm_instrument::Operator& op : instrument.operators) {
+        op.multiple = value(15);
+        op.detune = value(6);
+        op.totalLevel = value(127);
+        op.rateScaling = value(3);
+        op.attackRate = value(31);
+        op.decayRate = value(31);
+        op.amplitudeModulation = largest;
+        op.sustainRate = value(31);
+        op.releaseRate = value(15);
+        op.sustainLevel = value(15);
+        op.ssgEg = largest ? 15 : 7;  // 7: off, written as 0
+      }
+      EXPECT_EQ(QfmProblem(fm_instrument::PackQfm(instrument)), "")
+          << sensitivity << " " << largest;
+    }
+  }
+}
+
+TEST(DriverFile, LfoMattersWithFmsOrWithAmsOnAnAmOperator) {
   const struct {
-    const char* what;
-    std::string bytes;
-    Look look;
+    int byte29;
+    int amOperator;  // the operator block whose AM is on, or -1
+    bool uses;
   } cases[] = {
-      {"empty", "", Look::kEmpty},
-      {"wav", riff, Look::kWav},
-      {"vgm", "Vgm " + std::string(60, '\0'), Look::kVgm},
-      {"qfm", Qfm(), Look::kQfm},
-      {"qsm", Qsm(5), Look::kQsm},
-      {"empty qsm", Qsm(0), Look::kQsm},
-      {"qsm header that disagrees", Qsm(5) + "xx", Look::kOther},
-      {"tfi by its size", std::string(kTfiSize, '\x01'), Look::kTfi},
-      {"vgi by its size", std::string(kVgiSize, '\x01'), Look::kVgi},
-      {"30 bytes of no QFM", badQfm, Look::kOther},
+      {0xC0, -1, false}, {0xC0, 2, false}, {0xF0, -1, false},
+      {0xF0, 3, true},   {0xC1, -1, true}, {0x17, 0, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LookOf(c.bytes.size(), c.bytes.substr(0, kHeadSize)), c.look) << c.what;
+    std::string qfm = With(Qfm(), 29, c.byte29);
+    if (c.amOperator >= 0) qfm[13 + c.amOperator] = static_cast<char>(0x80);
+    const LfoUse use = LfoUseOf(qfm);
+    EXPECT_EQ(use.ams, (c.byte29 >> 4) & 3);
+    EXPECT_EQ(use.fms, c.byte29 & 7);
+    EXPECT_EQ(UsesLfo(use), c.uses) << c.byte29 << " " << c.amOperator;
   }
-  // A QSM is judged by its header and length alone.
-  const std::string big = Qsm(100000);
-  EXPECT_TRUE(IsQsm(big.size(), big.substr(0, kHeadSize)));
-  EXPECT_FALSE(IsQsm(big.size() - 2, big.substr(0, kHeadSize)));
 }
 
-TEST(DriverFileTest, QfmShapeIsSizeAndSpeakerBits) {
-  EXPECT_TRUE(HasQfmShape(30, Qfm()));
-  EXPECT_TRUE(HasQfmShape(30, Qfm(static_cast<char>(0xC8))));
-  EXPECT_FALSE(HasQfmShape(30, Qfm(static_cast<char>(0x40))));
-  EXPECT_FALSE(HasQfmShape(42, std::string(42, '\xC0')));
+TEST(DriverFile, QsmHeaderMustCountTheFilesLength) {
+  const std::string header("\x1F\x40\x00\x00\x00\x03", 6);
+  // Three samples and a pad byte: 10 bytes.
+  EXPECT_TRUE(IsQsm(header, 10));
+  EXPECT_FALSE(IsQsm(header, 9));
+  EXPECT_FALSE(IsQsm(header, 11));
+  EXPECT_FALSE(IsQsm(header.substr(0, 5), 10));
+  EXPECT_TRUE(IsQsm(std::string(6, '\0'), 6));
+  EXPECT_EQ(QsmLength(0xFFFFFFFFu), 6 + 0xFFFFFFFFull + 1);
+  const QsmHeader read = ReadQsmHeader(header);
+  EXPECT_EQ(read.rate, 8000);
+  EXPECT_EQ(read.count, 3u);
+}
+
+TEST(DriverFile, LooksLikeSaysWhatAFileSeemsToBe) {
+  const std::string qsm = std::string("\0\0\0\0\0\x02", 6) + "ab";
+  const struct {
+    std::string head;
+    std::uint64_t size;
+    Look look;
+    const char* says;
+  } cases[] = {
+      {"", 0, Look::kEmpty, "an empty file"},
+      {Qfm(), 30, Look::kQfm, "a QFM instrument"},
+      {qsm, 8, Look::kQsm, "a QSM sample"},
+      // Only the head of a long file is passed.
+      {qsm.substr(0, 6) + "ab", 8, Look::kQsm, "a QSM sample"},
+      {std::string("RIFF\0\0\0\0WAVEfmt ", 16), 5000, Look::kWav, "a WAV file"},
+      {"Vgm \x01", 5000, Look::kVgm, "a VGM stream"},
+      {std::string(30, '\0'), 42, Look::kTfi, "a TFI instrument by its size"},
+      {std::string(30, '\0'), 43, Look::kVgi, "a VGI instrument by its size"},
+      {std::string(30, '\x7F'), 30, Look::kOther,
+       "a QFM file by its size, but its byte 0 (register $B0"},
+      {std::string("\0\0\0\0\0\x09" "abc", 9), 9, Look::kOther,
+       "would count 9 samples, a file of 16 bytes, but it has 9"},
+      {"abc", 3, Look::kOther, "too short for either (3 bytes)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LookOf(c.head, c.size), c.look) << c.says;
+    EXPECT_NE(LooksLike(c.head, c.size).find(c.says), std::string::npos)
+        << LooksLike(c.head, c.size);
+  }
 }
 
 }  // namespace

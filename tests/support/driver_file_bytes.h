@@ -19,10 +19,9 @@ inline std::string QsmBytes(const std::string& samples) {
   return qsm;
 }
 
-// A QFM file of one value throughout (a byte every register takes), both
-// speakers on.
-inline std::string QfmBytes(char value = 1) {
-  std::string qfm(30, value);
+// A QFM file of zeros (a value every register takes), both speakers on.
+inline std::string QfmBytes() {
+  std::string qfm(30, '\0');
   qfm[29] = static_cast<char>(0xC0);
   return qfm;
 }
