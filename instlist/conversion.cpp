@@ -10,6 +10,7 @@
 #include "output_check.h"
 #include "pointer_list.h"
 #include "program_start.h"
+#include "wav_length.h"
 
 namespace conversion {
 
@@ -206,13 +207,24 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
              outputPath, start, sourcePath);
 }
 
-// sox exits 0 with an empty tmp.raw when it cannot write it (a full disk).
-// A sound file no larger than a bare WAV header may hold no sample and give
-// an empty tmp.raw rightly; from a larger one it is reported.
+// sox exits 0 with tmp.raw cut short when it cannot write it whole (a
+// full disk). From a plain WAV file the samples it must make are known
+// (LineJob::soxSamples): fewer, beyond the resampler's rounding, are
+// reported. Of any other sound file only an empty tmp.raw is: a file no
+// larger than a bare WAV header may hold no sample and give one rightly.
 bool LeftSamples(const LineJob& job, const std::string& sox,
                  const std::string& sourcePath) {
   const platform::FileStamp raw = job.io->Stamp(kScratchFile);
-  if (!raw.regular || raw.size > 0) return true;
+  if (!raw.regular) return true;
+  if (job.soxSamples) {
+    if (!wav_length::FallsShort(raw.size, *job.soxSamples)) return true;
+    Report(job, sox + " left too few samples",
+           std::string(kScratchFile) + " holds " + std::to_string(raw.size) +
+               " where " + sourcePath + " gives " +
+               std::to_string(*job.soxSamples) + " (is the disk full?)");
+    return false;
+  }
+  if (raw.size > 0) return true;
   const platform::FileStamp source = job.io->Stamp(sourcePath);
   if (!source.regular || source.size <= kBareWavSize) return true;
   Report(job, sox + " left no samples",

@@ -4,6 +4,8 @@
 // line's entry line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,9 @@ struct LineJob {
   // The line's judgement stopped its work (line_judgement::Verdict::Stops):
   // its command lines are printed, nothing is started or copied.
   bool stopped;
+  // On a wav line: the samples tmp.raw must hold (Verdict::soxSamples);
+  // none keeps the check that sox left any.
+  std::optional<std::uint64_t> soxSamples;
 };
 
 // Handles the line of `job`, whose judgement (line_judgement.h) was

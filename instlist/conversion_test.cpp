@@ -121,7 +121,8 @@ std::string JudgedAndConverted(const std::string& line, RunState* state,
   ReportFindings(verdict.findings, state, io);
   if (fields != nullptr) *fields = verdict.fields;
   if (verdict.kind == kinds::Kind::kNone) return "";
-  return ConvertLine({state, line, verdict.fields, io, verdict.Stops()});
+  return ConvertLine(
+      {state, line, verdict.fields, io, verdict.Stops(), verdict.soxSamples});
 }
 
 // One list line at index 4, in a world scripted by `script`, and all that

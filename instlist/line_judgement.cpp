@@ -8,6 +8,7 @@
 #include "files.h"
 #include "label_check.h"
 #include "list_encoding.h"
+#include "wav_length.h"
 
 namespace line_judgement {
 
@@ -42,7 +43,7 @@ SourceLook SystemSourceLooks::Look(const std::string& path) {
     look.regular = false;  // unread: judged as a file that is not there
     return look;
   }
-  look.head.resize(driver_file::kHeadSize);
+  look.head.resize(kLookBytes);
   look.head.resize(std::fread(look.head.data(), 1, look.head.size(), file));
   std::fclose(file);
   return look;
@@ -218,9 +219,15 @@ Verdict JudgeLine(const std::string& line, std::int64_t lineIndex,
                       "space; rename the file so that its name has no spaces",
                   true);
   }
-  const std::string wrongType = WrongType(work.kind, looks->Look(fields.sourcePath));
+  const SourceLook source = looks->Look(fields.sourcePath);
+  const std::string wrongType = WrongType(work.kind, source);
   if (!wrongType.empty()) {
     judging.Error(nothingDone, fields.sourcePath + " is " + wrongType, true);
+  }
+  if (work.branch == kinds::Branch::kConvertWav && source.regular) {
+    const std::optional<wav_length::WavShape> shape =
+        wav_length::ShapeOf(source.head, source.size);
+    if (shape) verdict.soxSamples = wav_length::SamplesAt(*shape, verdict.rate);
   }
   // A name holding a NUL byte names another file, which the line's work
   // reports as it refuses the line.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,12 @@ struct SourceLook {
   bool exists = false;
   bool regular = false;  // only a regular file's bytes are looked at
   std::uint64_t size = 0;
-  std::string head;  // its first bytes, up to driver_file::kHeadSize
+  std::string head;  // its first bytes, up to kLookBytes
 };
+
+// The bytes of a source's start that the judgement looks at: enough for
+// driver_file's rules and a WAV file's header (wav_length.h).
+constexpr std::size_t kLookBytes = 4096;
 
 class SourceLooks {
  public:
@@ -68,6 +73,9 @@ struct Verdict {
   std::string madeName;
   std::string madePath;
   kinds::Format madeFormat = kinds::Format::kNone;
+  // On a wav line whose source is a plain WAV file: the samples sox makes
+  // of it at the line's rate (wav_length.h), which tmp.raw must hold.
+  std::optional<std::uint64_t> soxSamples;
   std::vector<Finding> findings;
 
   // True when a finding fails the run.

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     // A line of no kind word only takes its index.
     if (verdict.kind != kinds::Kind::kNone) {
       const std::string entryLine = conversion::ConvertLine(
-          {&state, line, verdict.fields, &io, verdict.Stops()});
+          {&state, line, verdict.fields, &io, verdict.Stops(),
+           verdict.soxSamples});
       if (!entryLine.empty()) pointerList.WriteLine(entryLine);
     }
     ++state.lineIndex;

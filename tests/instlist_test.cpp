@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -476,6 +477,107 @@ TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneFinding) {
   // A plain list with a CR inside a line gets none.
   const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
   EXPECT_EQ(run.err.find("list.txt: "), std::string::npos) << run.err;
+}
+
+// One table of lists, each judged by the three programs that read a list:
+// instdeps (run first, as a build runs it), instlist and instreport (run on
+// what instlist made). instlist and instreport give one verdict for every
+// row; instdeps gives it too, and refuses besides a name that make or
+// Ninja would misread, which instlist only warns of.
+TEST_F(InstlistTest, InstlistInstdepsAndInstreportGiveOneVerdict) {
+  std::string wav("RIFF\x24\0\0\0WAVEfmt ", 16);
+  wav.resize(44, '\0');
+  const std::map<std::string, std::string> files = {
+      {"lead.tfi", std::string(42, '\0')},
+      {"kick.wav", wav},
+      {"beep.qsm", testing_support::QsmBytes("beep")},
+      {"short.qsm", testing_support::QsmBytes("beep").substr(0, 8)},
+      {"organ.qfm", testing_support::QfmBytes()},
+      {"fade.qps", "any bytes"},
+      {"x!=touch${IFS}PWNED.tfi", std::string(42, '\0')},
+  };
+  const struct {
+    const char* what;
+    std::string list;
+    int status;         // of instlist and instreport
+    int instdeps = -1;  // when it differs
+  } rows[] = {
+      {"every kind", "tfi lead.tfi\nnul\nwav kick.wav 8000\nqsm beep.qsm\n"
+                     "qfm organ.qfm\nqps fade.qps\n", 0},
+      {"a sample without a rate, warned of", "wav kick.wav\n", 0},
+      {"comments", "; tif lead.tfi\n# wav kick.wav\nmid song.mid\n", 0},
+      {"a kind word in capitals", "TFI lead.tfi\n", 1},
+      {"two letters swapped", "tif lead.tfi\n", 1},
+      {"a word before a kind's file", "sample kick.wav 8000\n", 1},
+      {"a name left out", "tfi  lead.tfi\n", 1},
+      {"a quoted name lends the rate", "wav \"kick x.wav\" 8000\n", 1},
+      {"qfm of a TFI", "qfm lead.tfi\n", 1},
+      {"qsm cut short", "qsm short.qsm\n", 1},
+      {"pcm of a WAV", "pcm kick.wav 8000\n", 1},
+      {"a byte-order mark", "\xEF\xBB\xBFnul\nqsm beep.qsm\n", 1},
+      {"UTF-16", std::string("\xFF\xFEn\0u\0l\0\n\0", 10), 1},
+      {"a name make runs", "tfi x!=touch${IFS}PWNED.tfi\n", 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir rowDir;
+    rowDir.Write("snd/list.txt", row.list);
+    for (const auto& [name, bytes] : files) rowDir.Write("snd/" + name, bytes);
+    fs::create_directories(rowDir.path() / "tool");
+    for (const char* name : kConverters) {
+      fs::copy_file(FAKE_CONVERTER_EXE,
+                    rowDir.path() / "tool" / (std::string(name) + kExeSuffix));
+    }
+    const Strings args = {"snd\\list.txt", "out", "snd"};
+    Strings depsArgs = args;
+    depsArgs.push_back("deps.d");
+    const ProgramRun deps = testing_support::RunIn(rowDir.path(), INSTDEPS_EXE, depsArgs);
+    EXPECT_EQ(deps.exitStatus, row.instdeps >= 0 ? row.instdeps : row.status) << deps.err;
+    EXPECT_EQ(rowDir.Exists("deps.d"), deps.exitStatus == 0);
+    const ProgramRun run = testing_support::RunIn(rowDir.path(), INSTLIST_EXE, args);
+    EXPECT_EQ(run.exitStatus, row.status) << run.err;
+#ifdef INSTREPORT_EXE
+    Strings reportArgs = args;
+    reportArgs.push_back("report.html");
+    const ProgramRun report =
+        testing_support::RunIn(rowDir.path(), INSTREPORT_EXE, reportArgs);
+    EXPECT_EQ(report.exitStatus, row.status) << report.err;
+    // What fails the run is said on standard error, in instlist's words.
+    if (row.status != 0) {
+      EXPECT_FALSE(report.err.empty());
+      const std::string firstError = run.err.substr(run.err.find(": ") + 2,
+                                                    run.err.find('\n') - run.err.find(": ") - 2);
+      EXPECT_NE(report.err.find(firstError), std::string::npos) << report.err;
+    }
+#endif
+  }
+}
+
+// sox on a full disk exits 0 with tmp.raw cut short. From a plain WAV
+// file instlist knows how many samples sox must make at the line's rate: a
+// tmp.raw short of them is reported, pcm2qsm is not started and the
+// earlier .qsm stays. The stand-in sox copies the sound file to tmp.raw:
+// 1,000 frames of 16-bit stereo in 4,044 bytes, short of the 8,000 samples
+// that 64,000 Hz asks for, enough for the 1,000 of 8,000 Hz.
+TEST_F(InstlistTest, ShortSampleFromSoxIsReported) {
+  InstallTools({"sox"});
+  fs::copy_file(SOX_STAND_IN_EXE, dir.path() / "tool" / (std::string("sox") + kExeSuffix));
+  std::string wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x40\x1F\0\0"
+                  "\0\x7D\0\0\x04\0\x10\0data\xA0\x0F\0\0", 44);
+  wav += std::string(4000, '\0');
+  dir.Write("snd/kick.wav", wav);
+  dir.Write("snd/out/kick.qsm", "earlier");
+  ProgramRun run = RunList("wav kick.wav 64000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (wav): tool\\sox left too few samples: tmp.raw holds "
+            "4044 where snd\\kick.wav gives 8000 (is the disk full?)\n");
+  EXPECT_TRUE(Calls().empty());  // pcm2qsm did not run
+  EXPECT_EQ(dir.Read("snd/out/kick.qsm"), "earlier");
+  run = RunList("wav kick.wav 8000\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "pcm2qsm");
 }
 
 // A kind word mistyped is skipped as before, but reported: every later

@@ -11,3 +11,20 @@ if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
   set_tests_properties(report.page_in_browser PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cli)
 endif()
+
+# instreport reads lists and made files and writes a page: it links the list
+# library and the previewer, never the code that starts converters.
+if(TARGET instreport)
+  if(WIN32)
+    set(dump ${CMAKE_OBJDUMP})
+    set(pe ON)
+  else()
+    set(dump ${CMAKE_NM})
+    set(pe OFF)
+  endif()
+  add_test(NAME report.starts_no_program
+    COMMAND ${CMAKE_COMMAND} -DDUMP=${dump} -DPE=${pe}
+            -DPROGRAM=$<TARGET_FILE:instreport> -DCONTROL=$<TARGET_FILE:instlist>
+            -P ${CMAKE_CURRENT_LIST_DIR}/no_program_start_test.cmake)
+  set_tests_properties(report.starts_no_program PROPERTIES LABELS cli)
+endif()
