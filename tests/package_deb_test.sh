@@ -114,6 +114,13 @@ for file in "$doc"/*; do
   (($(stat -c %s "$file") <= 4096)) || fail "${file##*/} is over 4 kB and not compressed"
 done
 
+# The installed README and changelog name every program the package holds.
+for program in "${programs[@]}"; do
+  for file in README.md changelog.gz; do
+    zcat -f "$doc/$file"* | grep -qw -- "$program" || fail "$file does not name $program"
+  done
+done
+
 tool=$root/usr/lib/$package/tool
 # The tool links must lead to the package's own programs, which only relative
 # links do in an unpacked root: an absolute /usr/bin/vgi2qfm would run
