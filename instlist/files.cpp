@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file_identity.h"
+#include "file_io.h"
 #include "output_file.h"
 
 namespace platform {
@@ -26,7 +27,8 @@ bool CopyFileOver(const std::string& from, const std::string& to,
     ok = out.Create(NativePath(to), &error);
     std::vector<char> buffer(1 << 16);
     while (ok) {
-      const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+      const std::size_t got =
+          common::ReadRetrying(in, buffer.data(), buffer.size());
       if (got == 0 && std::ferror(in)) {
         error.reason = ReadErrorText();
         ok = false;

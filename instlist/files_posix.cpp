@@ -33,7 +33,10 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 
 // 'e': the started converters do not inherit the instrument list.
 FILE* OpenForReading(const std::string& path, std::string* why) {
-  FILE* file = std::fopen(NativePath(path).c_str(), "rbe");
+  FILE* file = nullptr;
+  do {
+    file = std::fopen(NativePath(path).c_str(), "rbe");
+  } while (file == nullptr && errno == EINTR);
   if (file == nullptr) *why = std::strerror(errno);
   return file;
 }

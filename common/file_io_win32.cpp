@@ -9,12 +9,12 @@
 #include "system_error.h"
 #include "write_all.h"
 
-namespace file_io {
+namespace common {
 
 namespace {
 
 bool Fail(std::string* why, DWORD code) {
-  *why = common::WindowsErrorText(code);
+  *why = WindowsErrorText(code);
   return false;
 }
 
@@ -34,7 +34,7 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    *why = common::OpenErrorText(code, common::WindowsErrorText(code));
+    *why = OpenErrorText(code, WindowsErrorText(code));
     return false;
   }
   LARGE_INTEGER measured;
@@ -60,7 +60,7 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return h != INVALID_HANDLE_VALUE;
   };
-  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
+  if (!RetryWhileInUse(path.c_str(), open, why)) return false;
   file->handle = reinterpret_cast<std::intptr_t>(h);
   file->sequential = GetFileType(h) != FILE_TYPE_DISK;
   return true;
@@ -79,7 +79,7 @@ bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
     SetLastError(code);
     return !*exists;  // nothing there: nothing to wait for
   };
-  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
+  if (!RetryWhileInUse(path.c_str(), open, why)) return false;
   if (!*exists) return true;
   LARGE_INTEGER measured;
   const bool ok = GetFileSizeEx(h, &measured) != 0 || Fail(why);
@@ -118,9 +118,9 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
                           length,
-                          file.sequential ? common::kAtFilePosition : offset) ||
+                          file.sequential ? kAtFilePosition : offset) ||
          Fail(why);
 }
 
@@ -132,4 +132,4 @@ bool Close(File* file, std::string* why) {
   return true;
 }
 
-}  // namespace file_io
+}  // namespace common

@@ -1,5 +1,5 @@
-// POSIX side of file_io: plain descriptors, sequential read(), and the
-// shared write loop (pwrite) for the positioned writes.
+// POSIX side of the file layer's plain operations: descriptors, read() and
+// pread(), the shared write loop (pwrite) for the positioned writes.
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 
 #include <fcntl.h>
@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "file_io.h"
-#include "output_file.h"
 #include "write_all.h"
 
-namespace file_io {
+namespace common {
 
 namespace {
 
@@ -26,9 +26,23 @@ int Descriptor(File file) { return static_cast<int>(file.handle); }
 
 }  // namespace
 
+int OpenRetrying(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = open(path, flags, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+int RenameRetrying(const char* from, const char* to) {
+  for (;;) {
+    const int result = rename(from, to);
+    if (result == 0 || errno != EINTR) return result;
+  }
+}
+
 bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why) {
-  int fd = open(path.c_str(), O_RDONLY);
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(why);
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -52,19 +66,8 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 }
 
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
-  // A descriptor link to one of this process's descriptors (/dev/stdout
-  // redirected to a file, say) is written through that descriptor, in
-  // order from its position, so what was written before stays.
-  const int own = common::OwnDescriptorAt(path);
-  if (own >= 0) {
-    const int fd = fcntl(own, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) return Fail(why);
-    file->handle = fd;
-    file->sequential = true;
-    return true;
-  }
-  // A FIFO waits for its reader, as every program's output does.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+  const int fd =
+      OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(why);
   file->handle = fd;
   file->sequential = lseek(fd, 0, SEEK_CUR) < 0;
@@ -73,7 +76,7 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
 
 bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                    std::string* why) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   *exists = fd >= 0 || errno != ENOENT;
   if (fd < 0) return !*exists || Fail(why);
   struct stat info;
@@ -110,9 +113,9 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
                           length,
-                          file.sequential ? common::kAtFilePosition : offset) ||
+                          file.sequential ? kAtFilePosition : offset) ||
          Fail(why);
 }
 
@@ -124,4 +127,4 @@ bool Close(File* file, std::string* why) {
   return true;
 }
 
-}  // namespace file_io
+}  // namespace common

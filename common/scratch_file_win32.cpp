@@ -7,20 +7,20 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "spool.h"
+#include "scratch_file.h"
 #include "system_error.h"
 
-namespace sample {
+namespace common {
 
 namespace {
 
 std::string Failed(DWORD code) {
-  return "cannot create a temporary file: " + common::WindowsErrorText(code);
+  return "cannot create a temporary file: " + WindowsErrorText(code);
 }
 
 }  // namespace
 
-std::FILE* OpenSpool(std::string* why) {
+std::FILE* OpenScratchFile(std::string* why) {
   char dir[MAX_PATH + 1];
   char name[MAX_PATH + 1];
   const DWORD dirLength = GetTempPathA(sizeof dir, dir);
@@ -54,4 +54,4 @@ std::FILE* OpenSpool(std::string* why) {
   return file;
 }
 
-}  // namespace sample
+}  // namespace common

@@ -1,13 +1,17 @@
-// The file operations celltranspose needs, with 64-bit sizes and offsets on
-// every platform. Each call that can fail returns false and puts the
-// system's reason in `why`.
+// The file layer's plain operations on open files, with 64-bit sizes and
+// offsets on every platform: reading an input in blocks or at a position,
+// writing at a position, and, on POSIX, the system calls that an interrupting
+// signal would make fail (EINTR) tried again. A whole output is written
+// through output_file.h, which uses these. Each call that can fail returns
+// false and puts the system's reason in `why`.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
-namespace file_io {
+namespace common {
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows; -1 when closed.
 struct File {
@@ -28,8 +32,9 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why);
 
 // Opens a file for positioned writes without truncating it, creating it
-// empty when it does not exist. A FIFO waits for its reader. A descriptor
-// link to this process's own descriptor is written in order at its position.
+// empty when it does not exist; `sequential` when it cannot seek. A FIFO
+// waits for its reader. (An output of a program goes through output_file.h,
+// which knows descriptor links and what may be replaced.)
 bool OpenForWriting(const std::string& path, File* file, std::string* why);
 
 // Opens an existing file at `path` for writing, without creating,
@@ -61,4 +66,16 @@ bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
 // data. A closed File is left alone.
 bool Close(File* file, std::string* why);
 
-}  // namespace file_io
+// std::fread of up to `size` bytes, tried again when a signal interrupts it
+// before any byte arrives. 0 at the end of the stream or, with its error
+// indicator set, on a failure.
+std::size_t ReadRetrying(std::FILE* file, void* buffer, std::size_t size);
+
+#ifndef _WIN32
+// open(2) and rename(2), tried again while a signal interrupts them (a
+// handler installed with SA_RESTART never does; one without it would).
+int OpenRetrying(const char* path, int flags, unsigned mode = 0);
+int RenameRetrying(const char* from, const char* to);
+#endif
+
+}  // namespace common
