@@ -66,6 +66,39 @@ bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
 // data. A closed File is left alone.
 bool Close(File* file, std::string* why);
 
+// Paths as a list writes them, with backslashes: the operations instlist,
+// instdeps and instreport make on the files a list names.
+
+// The path as the file system sees it (backslashes mapped on POSIX; on
+// Windows the path unchanged).
+std::string NativePath(const std::string& path);
+
+// Creates one directory level. Returns true when the directory was created or
+// already exists; otherwise false with the reason in `why`.
+bool MakeDirectory(const std::string& path, std::string* why);
+
+// Opens a file for reading in binary mode, not inherited by started
+// programs. Returns nullptr with the reason in `why` on failure.
+std::FILE* OpenStream(const std::string& path, std::string* why);
+
+// Copies `from` over `to` through the shared output file (output_file.h):
+// a copy that fails leaves an existing target as it was. Copying a file onto
+// itself succeeds and changes nothing.
+bool CopyFileOver(const std::string& from, const std::string& to,
+                  std::string* why);
+
+// Deletes a file. A file that is not there counts as deleted.
+bool DeleteFileIfPresent(const std::string& path, std::string* why);
+
+// Text of the last failed read of a C stream, for messages.
+std::string StreamReadErrorText();
+
+// The file the system starts for a program that a converter command line
+// names (such as tool\sox), so a build system can watch it: on POSIX the
+// name with every backslash as '/'; on Windows the name with ".exe" added
+// when its last component has no extension, as instlist starts it.
+std::string ProgramFile(const std::string& programName);
+
 // std::fread of up to `size` bytes, tried again when a signal interrupts it
 // before any byte arrives. 0 at the end of the stream or, with its error
 // indicator set, on a failure.
