@@ -45,7 +45,8 @@ set(CPACK_STRIP_FILES ON)
 # Every staged file gets the time of SOURCE_DATE_EPOCH before it is packed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
 
-# The zip's copy of a document, with CR LF line ends: what stands between
+# The zip's copy of a document, as ASCII text with CR LF line ends: what
+# stands between
 # the lines <!-- posix --> and <!-- /posix --> is left out, and the text of
 # a comment from <!-- windows to windows --> (hidden elsewhere) is put in.
 function(quavi_zip_doc source output)
@@ -68,6 +69,12 @@ function(quavi_zip_doc source output)
   endwhile()
   string(REPLACE "<!-- windows\n" "" text "${text}")
   string(REPLACE "windows -->\n" "" text "${text}")
+  # Plain ASCII, which Notepad and `type` show alike in every code page.
+  foreach(pair "–;-" "−;-" "—;--" "×;x" "·;." "…;...")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    string(REPLACE "${from}" "${to}" text "${text}")
+  endforeach()
   file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
 endfunction()
 
@@ -85,10 +92,12 @@ if(WIN32)
   # The zip: the installed files of the component windows_zip only, under
   # one top folder. The ordinary install (bin/*.exe) is left as it is.
   set(zip_docs ${PROJECT_BINARY_DIR}/windows_zip)
+  quavi_windows_readme_libraries(QUAVI_README_PROGRAMS QUAVI_README_LIBRARIES)
   configure_file(packaging/README.txt.in ${zip_docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-  foreach(doc formats.md celltranspose.md windows.md)
-    quavi_zip_doc(docs/${doc} ${zip_docs}/docs/${doc})
+  # The documents as plain text (docs\formats.txt and so on).
+  foreach(doc formats celltranspose windows)
+    quavi_zip_doc(docs/${doc}.md ${zip_docs}/docs/${doc}.txt)
   endforeach()
 
   # The manual pages as plain text, when groff is there to render them
@@ -126,6 +135,9 @@ if(WIN32)
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(DIRECTORY ${zip_docs}/docs DESTINATION .
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  if(QUAVI_WINDOWS_LIBRARIES)
+    quavi_install_windows_libraries(${zip_docs} windows_zip)
+  endif()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${QUAVI_PACKAGE_NAME}-${PROJECT_VERSION}-win64)

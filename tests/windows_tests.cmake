@@ -33,3 +33,10 @@ if(WIN32)
             -P ${CMAKE_CURRENT_LIST_DIR}/manifest_test.cmake)
   set_tests_properties(windows.ProgramsDeclareLongPathAwareness PROPERTIES LABELS windows)
 endif()
+
+# How the Windows build finds or fetches the source tarballs of its
+# libraries (run on any build: it needs CMake only, and no network).
+add_test(NAME package.windows_sources
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows_sources_test.sh
+          ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/windows-sources-test)
+set_tests_properties(package.windows_sources PROPERTIES LABELS package)
