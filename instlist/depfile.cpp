@@ -10,8 +10,8 @@ bool IsDriveColon(const std::string& name, size_t at) {
          at + 1 < name.size() && (name[at + 1] == '\\' || name[at + 1] == '/');
 }
 
-// The bytes that make reads as syntax wherever they stand in a name, and
-// what it makes of them.
+// The bytes that make reads as syntax wherever they stand in a name, or
+// that Ninja does not take into one, and what becomes of them.
 constexpr struct {
   char byte;
   const char* meaning;
@@ -22,6 +22,14 @@ constexpr struct {
     {'*', "make expands '*' as a wildcard"},
     {'?', "make expands '?' as a wildcard"},
     {'|', "make reads '|' as the start of order-only prerequisites"},
+    // Ninja (1.11) ends a name in a dependency file at these.
+    {'\'', "Ninja ends a name at an apostrophe"},
+    {'"', "Ninja ends a name at a quote mark"},
+    {'&', "Ninja ends a name at '&'"},
+    {'`', "Ninja ends a name at '`'"},
+    {'<', "Ninja ends a name at '<'"},
+    {'>', "Ninja ends a name at '>'"},
+    {'^', "Ninja ends a name at '^'"},
 };
 
 }  // namespace
@@ -54,7 +62,6 @@ std::string NameProblem(const std::string& name) {
     if (!IsDriveColon(name, at)) return "make reads ':' as the end of a target";
   }
   if (name[0] == '~') return "make reads a leading '~' as a home directory";
-  if (name.back() == '&') return "make reads \"&:\" as grouped targets";
   if (name.back() == ')' && name.find('(') != std::string::npos) {
     return "make reads a name of the form a(b) as a member of an archive";
   }

@@ -24,8 +24,8 @@ namespace depfile {
 // assignment and runs cmd), ';' (a recipe follows), a colon other than a
 // drive letter's (it ends a target), '%' (a pattern), '*' or '?'
 // (wildcards), '|' (order-only prerequisites), a leading '~' (a home
-// directory), a name ending in '&' ("&:" groups targets), and one of the
-// form archive(member).
+// directory), a name of the form archive(member), and the bytes at which
+// Ninja ends a name: ' " & ` < > ^ (it would run the rule on every build).
 std::string NameProblem(const std::string& name);
 
 // `name` written as one file name of such a file: a space and '#' behind a

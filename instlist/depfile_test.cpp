@@ -21,7 +21,7 @@ TEST(DepfileTest, EscapesWhatMakeAndNinjaWouldReadOtherwise) {
       {"song\\kick.wav", "song\\kick.wav"},
       {"dir\\ x", "dir\\\\\\ x"},
       {"x\\\\#y", "x\\\\\\\\\\#y"},
-      {"(1)-[2]_@!~,+&x'\"{}.\x80\xff", "(1)-[2]_@!~,+&x'\"{}.\x80\xff"},
+      {"(1)-[2]_@!~,+{}.\x80\xff", "(1)-[2]_@!~,+{}.\x80\xff"},
   };
   for (const auto& [name, written] : cases) {
     std::string escaped, why;
@@ -54,7 +54,8 @@ TEST(DepfileTest, RefusesNamesMakeReadsAsSyntax) {
       {"snd/a|b.qsm", "'|'"},
       {"tab\there", "control byte"},
       {"~snd/a.qsm", "'~'"},
-      {"snd/a&", "\"&:\""},
+      {"snd/a&b.qsm", "Ninja ends a name at '&'"},
+      {"snd/don't.wav", "Ninja ends a name at an apostrophe"},
       {"snd/lib(member)", "archive"},
   };
   for (const auto& [name, meaning] : cases) {

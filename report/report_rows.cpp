@@ -29,6 +29,7 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
   }
   row.kind = verdict.fields.kind;
   if (verdict.kind == kinds::Kind::kNone) {
+    row.emptyLine = line.empty();
     row.skipped = line.empty() ? "empty line" : "no kind word";
     return row;
   }

@@ -31,6 +31,7 @@ struct ListRow {
   std::string madePath;
   // Why a line has no entry: no kind word, a mistyped one, or too long.
   std::string skipped;
+  bool emptyLine = false;  // a line with nothing on it
   // What the list checks warn of: a missing rate, a label the assembler
   // refuses (naming the lines it concerns), a name make or Ninja cannot
   // read back.
