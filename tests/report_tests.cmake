@@ -13,18 +13,11 @@ if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # instreport reads lists and made files and writes a page: it links the list
-# library and the previewer, never the code that starts converters.
+# library and the previewer, never instlist's code that starts converters.
 if(TARGET instreport)
-  if(WIN32)
-    set(dump ${CMAKE_OBJDUMP})
-    set(pe ON)
-  else()
-    set(dump ${CMAKE_NM})
-    set(pe OFF)
-  endif()
-  add_test(NAME report.starts_no_program
-    COMMAND ${CMAKE_COMMAND} -DDUMP=${dump} -DPE=${pe}
+  add_test(NAME report.starts_no_converter
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
             -DPROGRAM=$<TARGET_FILE:instreport> -DCONTROL=$<TARGET_FILE:instlist>
-            -P ${CMAKE_CURRENT_LIST_DIR}/no_program_start_test.cmake)
-  set_tests_properties(report.starts_no_program PROPERTIES LABELS cli)
+            -P ${CMAKE_CURRENT_LIST_DIR}/no_converter_start_test.cmake)
+  set_tests_properties(report.starts_no_converter PROPERTIES LABELS cli)
 endif()
