@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_help.h"
+#include "device_name.h"
 #include "file_identity.h"
 #include "file_read.h"
 #include "files.h"
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& reportPath = operands[3];
   common::Failure failure;
+  // On Windows a list, output directory or page named after a device is
+  // refused before anything is opened, as instlist refuses it.
+  if (common::RefuseDeviceNames({state.listPath, state.outDir, reportPath},
+                                &failure)) {
+    return common::ReportFailure(kProgram, failure);
+  }
   if (common::WouldDestroy(reportPath, {platform::NativePath(state.listPath)},
                            common::Dash::kStandardStream, &failure)) {
     return common::ReportFailure(kProgram, failure);
