@@ -40,7 +40,7 @@ common::SoleOption SoleOptionOf(const std::vector<std::string>& args) {
 }
 
 // The run's progress and the world it acts through.
-struct Run {
+struct Progress {
   const RunWorld& world;
   RunState state;
 
@@ -66,7 +66,7 @@ struct Run {
 // editor saved as UTF-16, with a UTF-8 byte-order mark or with lone CRs as
 // line ends gets one warning, seen at its first line. When the encoding
 // cost the list an instrument, the run fails. True when warned.
-bool WarnOfEncoding(Run* run, const std::string& firstLine, bool endedAtLf) {
+bool WarnOfEncoding(Progress* run, const std::string& firstLine, bool endedAtLf) {
   const std::string warning =
       list_encoding::EncodingWarning(firstLine, endedAtLf);
   if (warning.empty()) return false;
@@ -114,7 +114,7 @@ struct PointerListText {
 
 // Reads the list's lines and does each one's work, writing its entry into
 // the pointer list.
-void HandleLines(Run* run, list_reader::ListReader* reader,
+void HandleLines(Progress* run, list_reader::ListReader* reader,
                  PointerListText* pointerList) {
   RunState& state = run->state;
   std::string line;
@@ -146,7 +146,7 @@ void HandleLines(Run* run, list_reader::ListReader* reader,
 
 // The run once its three arguments are there.
 int RunList(const std::vector<std::string>& args, const RunWorld& world) {
-  Run run{world, BuildRunState(args)};
+  Progress run{world, BuildRunState(args)};
   RunState& state = run.state;
   world.console.Print(state.baseDir);
 
