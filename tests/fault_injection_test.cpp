@@ -80,12 +80,26 @@ struct Outcome {
   long calls = -1;    // calls counted, -1 when the program did not exit
 };
 
+// The stand-in converters' log without its "PID n" lines, which differ from
+// run to run.
+std::string WithoutProcessIds(const std::string& log) {
+  std::string kept;
+  for (size_t pos = 0; pos < log.size();) {
+    const size_t end = std::min(log.find('\n', pos), log.size() - 1) + 1;
+    if (log.compare(pos, 4, "PID ") != 0) kept.append(log, pos, end - pos);
+    pos = end;
+  }
+  return kept;
+}
+
 std::string Describe(const fs::directory_entry& entry) {
   const fs::file_status status = entry.symlink_status();
   if (fs::is_symlink(status)) return "link:" + fs::read_symlink(entry.path()).string();
   if (fs::is_directory(status)) return "dir";
-  if (fs::is_regular_file(status)) return "file:" + ReadFile(entry.path());
-  return "other";
+  if (!fs::is_regular_file(status)) return "other";
+  const std::string bytes = ReadFile(entry.path());
+  return "file:" + (entry.path().filename() == "calls.log" ? WithoutProcessIds(bytes)
+                                                           : bytes);
 }
 
 Tree Snapshot(const fs::path& root) {
