@@ -80,14 +80,17 @@ struct Outcome {
   long calls = -1;    // calls counted, -1 when the program did not exit
 };
 
-// The stand-in converters' log without its "PID n" lines, which differ from
-// run to run.
-std::string WithoutProcessIds(const std::string& log) {
+// The stand-in converters log their process ids, which differ from run to
+// run: calls.log is compared without them.
+std::string WithoutProcessIds(const fs::path& path, const std::string& text) {
+  if (path.filename() != "calls.log") return text;
   std::string kept;
-  for (size_t pos = 0; pos < log.size();) {
-    const size_t end = std::min(log.find('\n', pos), log.size() - 1) + 1;
-    if (log.compare(pos, 4, "PID ") != 0) kept.append(log, pos, end - pos);
-    pos = end;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 4, "PID ") != 0) kept.append(text, start, end - start);
+    start = end;
   }
   return kept;
 }
@@ -96,10 +99,10 @@ std::string Describe(const fs::directory_entry& entry) {
   const fs::file_status status = entry.symlink_status();
   if (fs::is_symlink(status)) return "link:" + fs::read_symlink(entry.path()).string();
   if (fs::is_directory(status)) return "dir";
-  if (!fs::is_regular_file(status)) return "other";
-  const std::string bytes = ReadFile(entry.path());
-  return "file:" + (entry.path().filename() == "calls.log" ? WithoutProcessIds(bytes)
-                                                           : bytes);
+  if (fs::is_regular_file(status)) {
+    return "file:" + WithoutProcessIds(entry.path(), ReadFile(entry.path()));
+  }
+  return "other";
 }
 
 Tree Snapshot(const fs::path& root) {
