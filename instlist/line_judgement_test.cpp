@@ -46,6 +46,15 @@ std::string Wav() {
 
 const char kAdvice[] = "a line meant to be skipped starts with ; or #";
 
+// Names as make and Ninja see them, and how a list is to be saved.
+#ifdef _WIN32
+const std::string kSnd = "snd\\";
+const std::string kSaveAs = "save it as ANSI";
+#else
+const std::string kSnd = "snd/";
+const std::string kSaveAs = "save it as UTF-8 without a byte-order mark";
+#endif
+
 // One line at index 3 (line 4), unless it is a first line, with what the
 // judgement must find: the kind, the made file and its format, and each
 // finding as "E " (an error that stops the line), "e " (an error that does
@@ -168,23 +177,23 @@ TEST(LineJudgementTest, EveryKindAndEveryFinding) {
       // Names make or Ninja cannot read back warn; names escaped exactly pass.
       {"make's shell assignment", "tfi x!=touch${IFS}PWNED.tfi", Kind::kTfi,
        "x!=touch${IFS}PWNED.qfm", Format::kQfm,
-       {"N list line 4 (tfi): make and Ninja cannot read the name "
-        "snd/x!=touch${IFS}PWNED.tfi back from a dependency file (make reads '=' "
+       {"N list line 4 (tfi): make and Ninja cannot read the name " + kSnd +
+        "x!=touch${IFS}PWNED.tfi back from a dependency file (make reads '=' "
         "as a variable assignment (\"!=\" runs a command)); rename the file"}},
       {"a recipe's start", "qps a;b.qps", Kind::kQps, "a;b.qps", Format::kQps,
-       {"N list line 4 (qps): make and Ninja cannot read the name snd/a;b.qps "
-        "back from a dependency file (make reads ';' as the start of a command); "
-        "rename the file"}},
+       {"N list line 4 (qps): make and Ninja cannot read the name " + kSnd +
+        "a;b.qps back from a dependency file (make reads ';' as the start of a "
+        "command); rename the file"}},
       {"escaped exactly", "qps \"a b#c$d.qps\"", Kind::kQps, "a b#c$d.qps",
        Format::kQps, {}},
       // The first line shows the list's encoding.
       {"byte-order mark", "\xEF\xBB\xBFtfi a.tfi", Kind::kNone, "", Format::kNone,
        {"e list.txt: starts with a UTF-8 byte-order mark, which is read as part of "
-        "the first line; save it as UTF-8 without a byte-order mark"},
+        "the first line; " + kSaveAs},
        0},
       {"UTF-16", std::string("\xFF\xFEt\0f\0i\0", 8), Kind::kNone, "", Format::kNone,
-       {"e list.txt: looks like UTF-16 text, whose bytes match no kind word; save "
-        "it as UTF-8 without a byte-order mark"},
+       {"e list.txt: looks like UTF-16 text, whose bytes match no kind word; " +
+        kSaveAs},
        0},
       {"lone CRs that cost an instrument", "nul\rnul", Kind::kNone, "",
        Format::kNone,
