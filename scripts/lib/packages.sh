@@ -6,12 +6,14 @@
 
 # What making the Debian package needs (scripts/package, and its test):
 # libpng-dev, because png2cells and cells2png are built (and packaged) only
-# with it, and libgme-dev for instpreview and instreport's FM previews.
+# with it, libgme-dev for instpreview and instreport's FM previews, and
+# libopus-dev for the report page's compact FM previews.
 DEB_PACKAGES=(
   "dpkg-shlibdeps:dpkg-dev"
   "file:file"
   "/usr/include/png.h:libpng-dev"
   "/usr/include/gme/gme.h:libgme-dev"
+  "/usr/include/opus/opus.h:libopus-dev"
 )
 
 # What the tests of the manual pages and of the packages need besides.
