@@ -109,6 +109,12 @@ TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {
       if (!c.args.empty() && c.args[0] == "--help") {
         EXPECT_NE(run.out.find("\n  --help "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\n  --version "), std::string::npos) << run.out;
+        // The tool directory is named as the system writes it.
+#ifdef _WIN32
+        EXPECT_EQ(run.out.find("tool/"), std::string::npos) << run.out;
+#else
+        EXPECT_EQ(run.out.find("tool\\"), std::string::npos) << run.out;
+#endif
       } else if (!c.args.empty()) {
         EXPECT_EQ(c.onStdout ? run.out : run.err, c.firstLine + "\n");
       }
