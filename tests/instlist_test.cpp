@@ -1138,6 +1138,187 @@ TEST_F(InstlistTest, SignalEndsTheConverterBeforeInstlistEnds) {
     EXPECT_EQ(entry.find(".qfm"), std::string::npos) << entry;
   }
 }
+
+// An ext4 file system with 128-byte inodes, whose times count whole
+// seconds, made in an image inside the test's directory and loop-mounted at
+// `mountPoint` while the object lives. `skip` says why when it cannot be.
+class CoarseClockMount {
+ public:
+  CoarseClockMount(const TempDir& dir, const fs::path& mountPoint)
+      : dir_(dir), mountPoint_(mountPoint) {
+    if (geteuid() != 0) {
+      skip = "mounting a file system image needs root";
+      return;
+    }
+    fs::create_directories(mountPoint);
+    const ProgramRun mkfs = Sh("mkfs.ext4 -q -F -I 128 -b 1024 coarse.img 4096");
+    if (mkfs.exitStatus != 0) {
+      skip = "cannot make an ext4 image: " + mkfs.err;
+      return;
+    }
+    const ProgramRun mount = Sh("mount -o loop coarse.img \"$0\"", mountPoint);
+    if (mount.exitStatus != 0) {
+      skip = "cannot loop-mount an image here: " + mount.err;
+      return;
+    }
+    mounted_ = true;
+  }
+  ~CoarseClockMount() {
+    if (mounted_ && Sh("umount \"$0\"", mountPoint_).exitStatus != 0) {
+      Sh("umount -l \"$0\"", mountPoint_);
+    }
+  }
+  CoarseClockMount(const CoarseClockMount&) = delete;
+  CoarseClockMount& operator=(const CoarseClockMount&) = delete;
+
+  std::string skip;
+
+ private:
+  ProgramRun Sh(const std::string& command, const fs::path& arg = {}) const {
+    return testing_support::RunIn(
+        dir_.path(), "/bin/sh",
+        {"-c", "PATH=$PATH:/sbin:/usr/sbin; " + command, arg.string()});
+  }
+
+  const TempDir& dir_;
+  fs::path mountPoint_;
+  bool mounted_ = false;
+};
+
+// Where a rewrite within one second leaves time and size as they were, a
+// converter that rewrites its output in place still counts as having
+// written it, and one that writes nothing is still reported.
+TEST_F(InstlistTest, RewriteInPlaceWithinOneClockTickCountsAsWritten) {
+  CoarseClockMount mount(dir, dir.path() / "snd" / "out");
+  if (!mount.skip.empty()) GTEST_SKIP() << mount.skip;
+  InstallTools();
+  dir.Write("inplace-tfi2qfm", "");
+  dir.Write("inplace-vgi2qfm", "");
+  // Two lines with one stem: the second rewrites the first one's output
+  // with as many bytes; then one list run twice.
+  const struct {
+    std::string list;
+    std::string made;
+    std::string err;
+  } kRuns[] = {
+      {"tfi a.tfi\nvgi a.vgi\n", "made by vgi2qfm\n",
+       "instlist: list lines 1 and 2: warning: the label \"a\" is given more than once, "
+       "which the assembler refuses: these lines name files of one stem\n"},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
+      {"tfi a.tfi\n", "made by tfi2qfm\n", ""},
+  };
+  for (const auto& r : kRuns) {
+    const ProgramRun run = RunList(r.list);
+    EXPECT_EQ(run.err, r.err) << r.list;
+    EXPECT_EQ(run.exitStatus, 0) << r.list;
+    EXPECT_EQ(dir.Read("snd/out/a.qfm"), r.made);
+  }
+
+  dir.Write("nooutput-tfi2qfm", "");
+  const fs::file_time_type earlier = fs::last_write_time(dir.path() / "snd/out/a.qfm");
+  const ProgramRun run = RunList("tfi a.tfi\n");
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (tfi): tool\\tfi2qfm left no output: "
+            "snd\\out\\a.qfm was not written\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(fs::last_write_time(dir.path() / "snd/out/a.qfm"), earlier);
+}
+
+TEST_F(InstlistTest, CopyWritesThroughALinkAndIntoASpecialFile) {
+  dir.Write("snd/p.qps", "new");
+  dir.Write("keep/p.qps", "old");
+  fs::create_directories(dir.path() / "snd" / "out");
+  fs::create_symlink("../../keep/p.qps", dir.path() / "snd" / "out" / "p.qps");
+  fs::create_symlink("../../keep/new.qps", dir.path() / "snd" / "out" / "q.qps");
+  dir.Write("snd/q.qps", "made through a dangling link");
+  const fs::path fifo = dir.path() / "snd" / "out" / "f.qps";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(link(fifo.c_str(), (dir.path() / "fifo").c_str()), 0);
+  dir.Write("snd/f.qps", "into the FIFO");
+
+  std::string received;
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    char buffer[256];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<size_t>(got));
+    }
+    if (fd >= 0) close(fd);
+  });
+  const ProgramRun run = RunList("qps p.qps\nqps q.qps\nqps f.qps\n");
+  // Releases the reader in case the FIFO was never opened for writing.
+  const int unblock = open((dir.path() / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "snd" / "out" / "p.qps"));
+  EXPECT_EQ(dir.Read("keep/p.qps"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "snd" / "out" / "q.qps"));
+  EXPECT_EQ(dir.Read("keep/new.qps"), "made through a dangling link");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(received, "into the FIFO");
+}
+
+TEST_F(InstlistTest, PointerListIsWrittenThroughALinkWithItsPermissions) {
+  dir.Write("keep/list.68k", "older");
+  ASSERT_EQ(chmod((dir.path() / "keep" / "list.68k").c_str(), 0640), 0);
+  fs::create_directories(dir.path() / "snd" / "out");
+  const fs::path link = dir.path() / "snd" / "out" / "quavilist.68k";
+  fs::create_symlink("../../keep/list.68k", link);
+  const ProgramRun run = RunList("nul\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(dir.Read("keep/list.68k").rfind("; Quavi Pointer List", 0), 0u);
+  EXPECT_EQ(fs::status(link).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(dir.Entries(), (Strings{"keep/", "keep/list.68k", "snd/", "snd/list.txt",
+                                    "snd/out/", "snd/out/quavilist.68k"}));
+}
+
+// A pointer list whose write fails is reported and never replaces the earlier
+// one: a link to a device that refuses every write (written directly), and a
+// file size limit that the new file outgrows (its writes fail with EFBIG:
+// instlist ignores SIGXFSZ itself).
+TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
+  struct Case {
+    const char* name;
+    bool sizeLimit;
+  };
+  for (const Case& c : {Case{"device", false}, Case{"size limit", true}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.sizeLimit && !fs::exists("/dev/full")) continue;
+    TempDir scene;
+    const fs::path pointerList = scene.path() / "snd" / "out" / "quavilist.68k";
+    // More entries than the limit lets through; the console text fits.
+    std::string list;
+    for (int i = 0; i < 300; ++i) list += "nul\n";
+    scene.Write("snd/list.txt", list);
+    if (c.sizeLimit) {
+      scene.Write("snd/out/quavilist.68k", "older");
+    } else {
+      fs::create_directories(pointerList.parent_path());
+      fs::create_symlink("/dev/full", pointerList);
+    }
+    testing_support::Surroundings surroundings;
+    if (c.sizeLimit) surroundings.fileSizeLimit = 8192;
+    const ProgramRun run = testing_support::RunInSurroundings(
+        scene.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err.rfind("instlist: cannot write snd\\out\\quavilist.68k: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+    if (c.sizeLimit) {
+      EXPECT_EQ(scene.Read("snd/out/quavilist.68k"), "older");
+    } else {
+      EXPECT_TRUE(fs::is_symlink(pointerList));
+    }
+    EXPECT_EQ(scene.Entries(), (Strings{"snd/", "snd/list.txt", "snd/out/",
+                                        "snd/out/quavilist.68k"}));
+  }
+}
 #else
 // Ctrl-C while a converter runs that outlasts it ends the converter (two
 // seconds on) before instlist ends: once instlist has gone the converter is
