@@ -159,8 +159,28 @@ TEST_F(InstlistTest, UsageWithoutArgumentsOrWithOneEmptyArgument) {
                            "USAGE: <infile> <outdir>\r\n\r\n"
                            "all files have to be in the instrument list "
                            "file's dir.\r\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "instlist: command line: missing " +
+                           std::string(args.empty() ? "LIST, OUTDIR" : "OUTDIR") +
+                           " and BASEDIR (instlist --help says what they mean)\n");
     EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
+// A run that lacks an argument would build its paths from empty texts and
+// put its output at the root: it says what is missing and does nothing.
+TEST_F(InstlistTest, RunWithoutAllArgumentsSaysWhichAndDoesNothing) {
+  dir.Write("list.txt", "nul\n");
+  const struct {
+    Strings args;
+    const char* missing;
+  } cases[] = {{{"list.txt"}, "OUTDIR and BASEDIR"}, {{"list.txt", "out"}, "BASEDIR"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, kBanner);
+    EXPECT_EQ(run.err, std::string("instlist: command line: missing ") + c.missing +
+                           " (instlist --help says what they mean)\n");
+    EXPECT_EQ(dir.Entries(), Strings{"list.txt"});
   }
 }
 
@@ -207,6 +227,21 @@ TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
   EXPECT_FALSE(dir.Exists("snd/new"));
   const ProgramRun again = Run({"missing.txt", "out", "snd"});
   EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(PointerList(), "earlier");
+}
+
+// A list that opens but cannot be read (here a directory, which POSIX opens
+// and Windows does not) changes nothing either.
+TEST_F(InstlistTest, UnreadableListChangesNothingAndFails) {
+  dir.Write("snd/out/quavilist.68k", "earlier");
+  fs::create_directories(dir.path() / "snd" / "list");
+  const ProgramRun run = Run({"snd\\list", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_TRUE(run.err.rfind("instlist: cannot read list snd\\list: ", 0) == 0 ||
+              run.err.rfind("instlist: cannot open list snd\\list: ", 0) == 0)
+      << run.err;
   EXPECT_EQ(PointerList(), "earlier");
 }
 
