@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "transpose_reference.h"
 
 namespace transpose_stream {
@@ -19,33 +18,15 @@ namespace fs = std::filesystem;
 
 class TransposeStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() /
-           ("celltranspose-unit-" + std::to_string(seed()) + "-" +
-            std::to_string(seed()));
-    fs::create_directory(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   std::string PathOf(const std::string& name) const {
-    return (dir_ / name).string();
+    return (dir_.path() / name).string();
   }
 
   void WriteBytes(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    dir_.Write(name, bytes);
   }
 
-  std::string ReadBytes(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>());
-  }
+  std::string ReadBytes(const std::string& name) const { return dir_.Read(name); }
 
   // Runs the stream from `from` into `to` as the program does. `claimedSize`
   // replaces the measured input size when given; `sequentialOutput` makes
@@ -77,7 +58,7 @@ class TransposeStreamTest : public ::testing::Test {
   }
 
  private:
-  fs::path dir_;
+  testing_support::TempDir dir_;
 };
 
 // Sizes around every group and block edge for blocks of 512 to 2048 bytes,

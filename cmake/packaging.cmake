@@ -7,8 +7,9 @@
 #            out as instlist.exe is run: instlist.exe, tool\*.exe, README.txt.
 #
 # scripts/package makes both (or one: --deb, --zip). Included after the
-# programs' directories, so the optional sprite tools are packaged when they
-# are built. Both are reproducible: every file in them carries the time of
+# programs' directories: what is packaged is what they declared with
+# quavi_program() (cmake/programs.cmake), so a program built only where what
+# it needs is found is packaged only there. Both are reproducible: every file in them carries the time of
 # SOURCE_DATE_EPOCH when it is set (scripts/package sets it to the time of
 # the last commit).
 
@@ -16,16 +17,8 @@ set(QUAVI_PACKAGE_NAME quavi-asset-tools)
 set(QUAVI_PACKAGE_MAINTAINER "Quavi asset tools maintainers <quavi-asset-tools@example.org>"
   CACHE STRING "Maintainer field of the Debian package (name <address>)")
 
-set(QUAVI_CONVERTERS vgi2qfm tfi2qfm pcm2qsm)
-set(QUAVI_PROGRAMS instlist instdeps celltranspose ${QUAVI_CONVERTERS})
-# The programs that are built only where what they need is found: the
-# sprite tools with libpng, instpreview with libgme (instreport is built on
-# Linux always; neither is built for Windows).
-foreach(program png2cells cells2png instpreview instreport)
-  if(TARGET ${program})
-    list(APPEND QUAVI_PROGRAMS ${program})
-  endif()
-endforeach()
+quavi_programs(QUAVI_PROGRAMS)
+quavi_programs(QUAVI_CONVERTERS TOOLS)
 # Every program has its page docs/man/<program>.1.
 set(QUAVI_MAN_PAGES ${QUAVI_PROGRAMS})
 
@@ -118,11 +111,16 @@ if(WIN32)
     message(STATUS "groff not found: the zip gets no manual pages as text")
   endif()
 
-  set(zip_tools ${QUAVI_PROGRAMS})
-  list(REMOVE_ITEM zip_tools ${QUAVI_CONVERTERS})
-  install(TARGETS ${zip_tools} RUNTIME DESTINATION .
+  # The programs declared ZIP: the converters under tool\, the rest at the
+  # top beside README.txt.
+  quavi_programs(zip_programs ZIP)
+  set(zip_tools ${zip_programs})
+  set(zip_top ${zip_programs})
+  list(REMOVE_ITEM zip_top ${QUAVI_CONVERTERS})
+  list(REMOVE_ITEM zip_tools ${zip_top})
+  install(TARGETS ${zip_top} RUNTIME DESTINATION .
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
-  install(TARGETS ${QUAVI_CONVERTERS} RUNTIME DESTINATION tool
+  install(TARGETS ${zip_tools} RUNTIME DESTINATION tool
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(FILES ${zip_docs}/README.txt DESTINATION .
     COMPONENT windows_zip EXCLUDE_FROM_ALL)

@@ -74,14 +74,25 @@ function(quavi_test_target_setup target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUAVI_UNITY_TESTS})
 endfunction()
 
-# quavi_unit_tests(<executable> [PREFIX <test name prefix>]
+# Every test's name starts with a prefix that says whose test it is.
+function(quavi_require_test_prefix target prefix)
+  if(NOT prefix MATCHES "^[a-z0-9_]+(\\.[a-z0-9_]+)*\\.$")
+    message(FATAL_ERROR "${target}: PREFIX \"${prefix}\" is missing or is no "
+                        "lower-case name ending in a dot")
+  endif()
+endfunction()
+
+# quavi_unit_tests(<executable> PREFIX <test name prefix>
 #                  SOURCES <file>... [LIBRARIES <library>...])
-# One executable of a folder's unit tests; CTest label "unit".
+# One executable of a folder's unit tests; CTest label "unit". PREFIX is
+# the folder's name and a dot ("instlist."), so that `ctest -R '^instlist'`
+# finds the tests of a program.
 function(quavi_unit_tests target)
   if(NOT QUAVI_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "SOURCES;LIBRARIES")
+  quavi_require_test_prefix(${target} "${arg_PREFIX}")
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
   quavi_test_target_setup(${target})
@@ -91,7 +102,7 @@ function(quavi_unit_tests target)
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# quavi_cli_tests(<executable> [PREFIX <test name prefix>]
+# quavi_cli_tests(<executable> PREFIX <test name prefix>
 #                 SOURCES <file>... [PROGRAMS <target>...]
 #                 [LIBRARIES <library>...] [LABEL <label>]
 #                 [DEFINITIONS <name=value>...] [PROPERTIES <property value>...])
@@ -99,13 +110,15 @@ endfunction()
 # and its path is the macro <TARGET>_EXE (instlist: INSTLIST_EXE), or
 # <TARGET>_LIBRARY for a library. CTest label LABEL: "cli" unless the tests
 # are of a kind run apart ("faults", "windows"). One label each, as
-# gtest_discover_tests takes no list in its properties.
+# gtest_discover_tests takes no list in its properties. PREFIX is the
+# program's name and "_cli." ("instlist_cli."), or the kind's ("windows.").
 function(quavi_cli_tests target)
   if(NOT QUAVI_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL"
     "SOURCES;PROGRAMS;LIBRARIES;DEFINITIONS;PROPERTIES")
+  quavi_require_test_prefix(${target} "${arg_PREFIX}")
   if(NOT arg_LABEL)
     set(arg_LABEL cli)
   endif()

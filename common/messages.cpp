@@ -59,6 +59,12 @@ bool ContinuesCharacter(char c) {
 
 }  // namespace
 
+std::string StoredWords(const char* words) {
+  // A volatile read: no optimiser may assume what it yields.
+  const char* volatile stored = words;
+  return stored;
+}
+
 std::string Shortened(const std::string& text) {
   if (text.size() <= kShownBytes) return text;
   std::size_t headEnd = kShownBytes / 2;

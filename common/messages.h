@@ -29,6 +29,14 @@ constexpr std::size_t kShownBytes = 2048;
 // UTF-8 character. A text that fits is returned as it is.
 std::string Shortened(const std::string& text);
 
+// `words` as a string, read from where the program stores them: the
+// compiler cannot see which text it is, so it copies the words whole from
+// the program's data rather than writing a short literal as immediate
+// 8-byte pieces into the code, where a piece such as "algorith" reads as a
+// misspelt word to the spelling check Debian's lintian runs on packaged
+// programs. For the field names that messages are built from.
+std::string StoredWords(const char* words);
+
 // Prints "program: what failed: why" as one line on standard error, with
 // the bytes of `whatFailed` and `why` Shortened and shown by Printable.
 void ReportError(const char* program, const std::string& whatFailed,

@@ -15,7 +15,7 @@
 namespace conversion {
 namespace {
 
-TEST(ConversionTest, CommandLinesOfTheWorkedExample) {
+TEST(ConversionTest, ConverterCommandLinesQuoteEveryPath) {
   EXPECT_EQ(FmCommandLine("tool\\vgi2qfm", "D:\\snd\\Piano.vgi",
                           "D:\\snd\\out\\Piano.qfm"),
             "tool\\vgi2qfm \"D:\\snd\\Piano.vgi\" \"D:\\snd\\out\\Piano.qfm\"");

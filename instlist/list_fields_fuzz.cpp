@@ -124,18 +124,6 @@ void CheckFields(const std::string& line) {
   }
 }
 
-void CheckReplaceAll(const std::string& line) {
-  // A search text of one to three bytes from the line's start, replaced by
-  // as many bytes from its end.
-  const size_t length = 1 + line.size() % 3;
-  if (line.size() < length) return;
-  const std::string search = line.substr(0, length);
-  const std::string replacement = line.substr(line.size() - length);
-  Require(list_fields::ReplaceAll(line, search, replacement) ==
-              PlainReplaceAll(line, search, replacement),
-          "ReplaceAll agrees with the rules");
-}
-
 void CheckDerived(const std::string& line) {
   const std::string baseDir = "D:\\snd";
   const list_fields::LineFields fields = list_fields::DeriveLine(line, baseDir);
@@ -159,7 +147,6 @@ void CheckDerived(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
   CheckFields(line);
-  CheckReplaceAll(line);
   CheckDerived(line);
   // The rules are about one line; the same must hold for the stem of any
   // name, so the line is also taken as a source name.

@@ -72,13 +72,6 @@ TEST(ListFieldsTest, FieldBeyondTheLastIsEmpty) {
   EXPECT_EQ(FieldAt("wav a.wav 1 2 3 4 5", 5), "4");
 }
 
-TEST(ListFieldsTest, ReplaceAllReplacesEachOccurrenceOnce) {
-  EXPECT_EQ(ReplaceAll("a  b ", " ", "_"), "a__b_");
-  EXPECT_EQ(ReplaceAll("", " ", "_"), "");
-  EXPECT_EQ(ReplaceAll("aaa", "aa", "ab"), "aba");  // no overlap, no re-scan
-  EXPECT_EQ(ReplaceAll("xyz", "y", "yy"), "xyyz");
-}
-
 TEST(ListFieldsTest, LabelChangesOnlySpacesAndLetterCase) {
   EXPECT_EQ(Label("Kick Drum-2.X.wav"), "kick_drum-2.x");
   EXPECT_EQ(Label("A_B C.wav"), "a_b_c");

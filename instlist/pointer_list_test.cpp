@@ -39,7 +39,7 @@ TEST(PointerListTest, LineForms) {
 // What reaches the file, as instlist writes it for tfi piano.tfi, nul and
 // qps bass.qps from songs\instruments.txt into build: every line ends in
 // CR LF, and the nul line has no include block.
-TEST(PointerListTest, WorkedExampleByteForByte) {
+TEST(PointerListTest, FileInCrLfReplacesALongerOneWithoutItsTail) {
   TempDir dir;
   dir.Write("quavilist.68k", "an earlier run's list, longer than the new one");
   PointerListFile file;

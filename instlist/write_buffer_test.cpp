@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace write_buffer {
 namespace {
@@ -40,12 +41,9 @@ TEST(WriteBufferTest, BytesGoOutInOrderOnceTheBufferIsFullAndOnFlush) {
 
 TEST(WriteBufferTest, FailedWritesAreReportedAndDropped) {
   // A stream opened for reading refuses every write.
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("write_buffer_test_" + std::to_string(std::random_device()()));
-  FILE* created = std::fopen(path.string().c_str(), "wb");
-  ASSERT_NE(created, nullptr);
-  std::fclose(created);
+  const testing_support::TempDir dir;
+  dir.Write("file", "");
+  const std::filesystem::path path = dir.path() / "file";
   FILE* file = std::fopen(path.string().c_str(), "rb");
   ASSERT_NE(file, nullptr);
   WriteBuffer buffer(4);
@@ -55,7 +53,6 @@ TEST(WriteBufferTest, FailedWritesAreReportedAndDropped) {
   EXPECT_TRUE(buffer.Write(file, "e"));
   EXPECT_FALSE(buffer.Flush(file));
   std::fclose(file);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "fm_stream.h"
 
-#include <cstdio>
-
-#include "fm_instrument.h"
+#include "driver_file.h"
 
 namespace fm_stream {
 
@@ -14,27 +12,7 @@ constexpr std::uint8_t kWait = 0x61;
 constexpr std::uint8_t kEnd = 0x66;
 constexpr std::uint8_t kKeyRegister = 0x28;
 constexpr std::uint8_t kAllOperatorsOn = 0xF0;  // channel 1, operators 1-4
-
-// The QFM rows in file order: the chip register of each, and the bits its
-// values may set (a set bit elsewhere is no value the converters write).
-struct Row {
-  std::size_t offset;
-  std::uint8_t reg;
-  std::uint8_t allowed;
-};
-constexpr Row kOperatorRows[] = {
-    {1, 0x30, 0x7F}, {5, 0x40, 0x7F},  {9, 0x50, 0xDF},  {13, 0x60, 0x9F},
-    {17, 0x70, 0x1F}, {21, 0x80, 0xFF}, {25, 0x90, 0x0F},
-};
-constexpr std::uint8_t kFeedbackAlgorithm = 0xB0;
-constexpr std::uint8_t kSpeakersLfo = 0xB4;
-constexpr std::uint8_t kBothSpeakers = 0xC0;
-
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%02X", value);
-  return text;
-}
+constexpr std::size_t kSpeakersByte = 29;
 
 std::uint8_t Byte(const std::string& bytes, std::size_t offset) {
   return static_cast<std::uint8_t>(bytes[offset]);
@@ -64,42 +42,20 @@ void Wait(std::string* stream, std::uint32_t samples) {
 
 }  // namespace
 
-std::string QfmProblem(const std::string& qfm) {
-  if (qfm.size() != fm_instrument::kQfmSize) {
-    return "is " + std::to_string(qfm.size()) + " bytes, not the 30 of a QFM file";
-  }
-  auto bad = [&](std::size_t offset, std::uint8_t reg) {
-    return "byte " + std::to_string(offset) + " (register " + Hex(reg) +
-           ") is " + Hex(Byte(qfm, offset)) + ", which no QFM file holds";
-  };
-  if ((Byte(qfm, 0) & ~0x3F) != 0) return bad(0, kFeedbackAlgorithm);
-  for (const Row& row : kOperatorRows) {
-    for (std::size_t op = 0; op < 4; ++op) {
-      const std::size_t offset = row.offset + op;
-      const std::uint8_t value = Byte(qfm, offset);
-      const bool ssgBad = row.reg == 0x90 && value != 0 && value < 8;
-      if ((value & ~row.allowed) != 0 || ssgBad) return bad(offset, row.reg);
-    }
-  }
-  if ((Byte(qfm, 29) & 0x08) != 0) return bad(29, kSpeakersLfo);
-  return "";
-}
-
 std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
   std::string writes;
   Write(&writes, 0x22, 0x00);          // LFO off
   Write(&writes, 0x27, 0x00);          // channel 3 in normal mode
   Write(&writes, 0x2B, 0x00);          // DAC off: channel 6 is FM
   Write(&writes, kKeyRegister, 0x00);  // channel 1 keyed off
-  for (const Row& row : kOperatorRows) {
-    for (std::size_t op = 0; op < 4; ++op) {
-      Write(&writes, static_cast<std::uint8_t>(row.reg + 4 * op),
-            Byte(qfm, row.offset + op));
-    }
+  // The operators' registers, then $B0 and $B4 ($B4 as it is: speakers
+  // left clear keep the channel quiet on that side, as on the chip).
+  for (std::size_t offset = 1; offset < kSpeakersByte; ++offset) {
+    Write(&writes, driver_file::QfmRegister(offset), Byte(qfm, offset));
   }
-  Write(&writes, kFeedbackAlgorithm, Byte(qfm, 0));
-  Write(&writes, kSpeakersLfo,
-        static_cast<std::uint8_t>(Byte(qfm, 29) | kBothSpeakers));
+  Write(&writes, driver_file::QfmRegister(0), Byte(qfm, 0));
+  Write(&writes, driver_file::QfmRegister(kSpeakersByte),
+        Byte(qfm, kSpeakersByte));
   // The high byte first: the chip latches it until the low byte comes.
   Write(&writes, 0xA4,
         static_cast<std::uint8_t>((pitch.block << 3) | (pitch.fnum >> 8)));

@@ -15,17 +15,14 @@ constexpr double kChipClock = 7670453.0;
 // VGM waits count samples at this rate.
 constexpr int kStreamRate = 44100;
 
-// What is wrong with `qfm` as the 30 register bytes of a QFM file (its size,
-// or the first byte a register does not take, with its offset), or "".
-std::string QfmProblem(const std::string& qfm);
-
 // The stream commands (port 0 register writes) that set up channel 1 with
-// the instrument (both speakers, LFO off) and its pitch, in order.
+// the instrument (its speakers, AMS and FMS as byte 29 says, the LFO off)
+// and its pitch, in order.
 std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch);
 
 // The VGM stream of the note: set-up, key-on of all four operators, a wait
 // of `holdSamples`, key-off, a wait of `releaseSamples`, end. Samples are at
-// kStreamRate. `qfm` must have passed QfmProblem.
+// kStreamRate. `qfm` must have passed driver_file::QfmProblem.
 std::string NoteStream(const std::string& qfm, const note::FmPitch& pitch,
                        std::uint32_t holdSamples, std::uint32_t releaseSamples);
 

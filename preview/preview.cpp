@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "chip_player.h"
-#include "fm_instrument.h"
+#include "driver_file.h"
 #include "fm_stream.h"
 #include "note.h"
 #include "sample.h"
@@ -23,14 +23,6 @@ constexpr int kSilence = 2;
 // The longest sample a preview renders.
 constexpr int kMaxSeconds = 600;
 
-std::uint32_t Big(const std::string& bytes, std::size_t offset, int size) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < size; ++i) {
-    value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-  }
-  return value;
-}
-
 std::string LowerExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || name.size() - dot != 4) return "";
@@ -39,44 +31,6 @@ std::string LowerExtension(const std::string& name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return extension;
-}
-
-// The length of a QSM file whose header counts `count` samples.
-std::uint64_t QsmLength(std::uint32_t count) {
-  return sample::kHeaderSize + std::uint64_t{count} + (count & 1);
-}
-
-bool IsQsm(const std::string& bytes) {
-  return bytes.size() >= sample::kHeaderSize &&
-         QsmLength(Big(bytes, 2, 4)) == bytes.size();
-}
-
-// What a file that is neither format looks like.
-std::string Resemblance(const std::string& bytes, const std::string& qfmProblem) {
-  const std::size_t size = bytes.size();
-  if (size == 0) return "is empty: neither a QFM nor a QSM file";
-  std::string looks;
-  if (size >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
-      bytes.compare(8, 4, "WAVE") == 0) {
-    looks = "a WAV file";
-  } else if (size >= 4 && bytes.compare(0, 4, "Vgm ") == 0) {
-    looks = "a VGM stream";
-  } else if (size == fm_instrument::kTfiSize) {
-    looks = "a TFI instrument by its size (tfi2qfm makes a QFM file of it)";
-  } else if (size == fm_instrument::kVgiSize) {
-    looks = "a VGI instrument by its size (vgi2qfm makes a QFM file of it)";
-  } else if (size == fm_instrument::kQfmSize) {
-    looks = "a QFM file by its size, but its " + qfmProblem;
-  } else if (size >= sample::kHeaderSize) {
-    const std::uint32_t count = Big(bytes, 2, 4);
-    looks = "no QFM file (30 bytes), and no QSM file: its header would count " +
-            std::to_string(count) + " samples, a file of " +
-            std::to_string(QsmLength(count)) + " bytes, but it has " +
-            std::to_string(size);
-  } else {
-    looks = "too short for either (" + std::to_string(size) + " bytes)";
-  }
-  return "is neither a QFM nor a QSM file: it looks like " + looks;
 }
 
 // Cuts the release after key-off at `keyOff` where the sound has died away.
@@ -119,23 +73,21 @@ bool RenderQfm(const std::string& bytes, const Options& options,
 
 bool Identify(const std::string& bytes, const std::string& name,
               FileKind* kind, std::string* why) {
-  const std::string qfmProblem = fm_stream::QfmProblem(bytes);
-  const bool qfm = qfmProblem.empty();
-  const bool qsm = IsQsm(bytes);
+  const bool qfm = driver_file::QfmProblem(bytes).empty();
+  const bool qsm = driver_file::IsQsm(bytes, bytes.size());
   if (qfm && qsm) {
     *kind = LowerExtension(name) == ".qsm" ? FileKind::kQsm : FileKind::kQfm;
   } else if (qfm || qsm) {
     *kind = qfm ? FileKind::kQfm : FileKind::kQsm;
+  } else if (bytes.empty()) {
+    *why = "is empty: neither a QFM nor a QSM file";
+    return false;
   } else {
-    *why = Resemblance(bytes, qfmProblem);
+    *why = "is neither a QFM nor a QSM file: it looks like " +
+           driver_file::LooksLike(bytes, bytes.size());
     return false;
   }
   return true;
-}
-
-// The header of a file that Identify found to be QSM.
-static QsmHeader ReadQsmHeader(const std::string& bytes) {
-  return {static_cast<std::uint16_t>(Big(bytes, 0, 2)), Big(bytes, 2, 4)};
 }
 
 std::vector<std::int16_t> ResampleQsm(const std::string& samples,
@@ -158,7 +110,7 @@ bool Render(const std::string& bytes, const std::string& name,
   if (rendered->kind == FileKind::kQfm) {
     return RenderQfm(bytes, options, rendered, why);
   }
-  const QsmHeader header = ReadQsmHeader(bytes);
+  const QsmHeader header = driver_file::ReadQsmHeader(bytes);
   rendered->header = header;
   rendered->playedRate = header.rate == 0 ? options.defaultRate : header.rate;
   const double seconds = static_cast<double>(header.count) / rendered->playedRate;

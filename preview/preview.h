@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver_file.h"
+
 namespace preview {
 
 constexpr int kSampleRate = 44100;
@@ -20,15 +22,10 @@ constexpr std::uint64_t kMaxFileBytes = 64u << 20;
 
 enum class FileKind { kQfm, kQsm };
 
-// The header of a QSM file.
-struct QsmHeader {
-  std::uint16_t rate = 0;  // 0: the driver's default rate
-  std::uint32_t count = 0;
-};
+using QsmHeader = driver_file::QsmHeader;
 
-// What a file is: true with its kind when `bytes` is a QFM file (30 bytes
-// of register values the chip takes) or a QSM file (a header whose count
-// matches the file's length). A 30-byte file can be both; its name's
+// What a file is: true with its kind when `bytes` is a QFM file or a QSM
+// file by the rules of driver_file. A 30-byte file can be both; its name's
 // extension (.qfm, .qsm, in any case) then decides, and QFM without one.
 // False with what the file looked like in `why`.
 bool Identify(const std::string& bytes, const std::string& name,

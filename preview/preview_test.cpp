@@ -120,18 +120,6 @@ TEST(FmStream, StreamHasHeaderWritesAndEnd) {
             std::string::npos);
 }
 
-TEST(FmStream, QfmProblemsNameTheByte) {
-  EXPECT_EQ(fm_stream::QfmProblem(Organ(0, 0)), "");
-  std::string qfm = Organ(0, 0);
-  qfm[6] = static_cast<char>(0x80);
-  EXPECT_EQ(fm_stream::QfmProblem(qfm),
-            "byte 6 (register $40) is $80, which no QFM file holds");
-  qfm = Organ(0, 0);
-  qfm[26] = 3;  // SSG-EG below 8 is written as 0
-  EXPECT_NE(fm_stream::QfmProblem(qfm).find("byte 26"), std::string::npos);
-  EXPECT_NE(fm_stream::QfmProblem(qfm + "x").find("31 bytes"), std::string::npos);
-}
-
 TEST(FmPreview, ACarrierAtFullLevelSoundsTheNote) {
   if (!chip_player::Available()) GTEST_SKIP() << "built without libgme";
   for (int midi : {45, 60, 69, 84}) {
@@ -144,6 +132,24 @@ TEST(FmPreview, ACarrierAtFullLevelSoundsTheNote) {
         MeasuredFrequency(rendered.samples, 4410, 4410 + 35280);
     const double cents = 1200 * std::log2(measured / note::NoteFrequency(midi));
     EXPECT_LT(std::abs(cents), 3.0) << "note " << midi << ": " << measured << " Hz";
+  }
+}
+
+// The preview mixes both speakers into one: one speaker plays at half the
+// level, none is silent.
+TEST(FmPreview, SpeakersPlayAsByte29Says) {
+  if (!chip_player::Available()) GTEST_SKIP() << "built without libgme";
+  const double both = Rms(RenderOrDie(Organ(0, 0), "x.qfm", {}).samples, 4410, 8820);
+  ASSERT_GT(both, 1000);
+  const struct {
+    int byte29;
+    double level;
+  } cases[] = {{0x80, 0.5}, {0x40, 0.5}, {0x00, 0.0}};
+  for (const auto& c : cases) {
+    std::string qfm = Organ(0, 0);
+    qfm[29] = static_cast<char>(c.byte29);
+    const double rms = Rms(RenderOrDie(qfm, "x.qfm", {}).samples, 4410, 8820);
+    EXPECT_NEAR(rms / both, c.level, 0.02) << c.byte29;
   }
 }
 
@@ -208,19 +214,19 @@ TEST(Identify, NeitherFormatSaysWhatItLooksLike) {
     std::string bytes;
     const char* says;
   } cases[] = {
-      {"", "is empty"},
-      {std::string("RIFF\0\0\0\0WAVEfmt ", 16), "looks like a WAV file"},
-      {std::string(42, '\0'), "a TFI instrument by its size"},
-      {std::string(43, '\0'), "a VGI instrument by its size"},
-      {std::string(30, '\x7F'), "a QFM file by its size, but its byte 0 (register $B0)"},
-      {std::string("\0\0\0\0\0\x09" "abc", 9), "would count 9 samples, a file of 16 bytes, but it has 9"},
-      {"abc", "too short for either (3 bytes)"},
+      {"", "is empty: neither a QFM nor a QSM file"},
+      {std::string("RIFF\0\0\0\0WAVEfmt ", 16),
+       "is neither a QFM nor a QSM file: it looks like a WAV file"},
+      {std::string(30, '\x7F'),
+       "is neither a QFM nor a QSM file: it looks like a QFM file by its "
+       "size, but its byte 0 (register $B0: feedback and algorithm) is $7F, "
+       "which no QFM file holds"},
   };
   for (const auto& c : cases) {
     preview::FileKind kind;
     std::string why;
     EXPECT_FALSE(preview::Identify(c.bytes, "f", &kind, &why));
-    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_EQ(why, c.says);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "fm_instrument.h"
 
-#include <string_view>
+#include "messages.h"
 
 namespace fm_instrument {
 
@@ -24,15 +24,10 @@ constexpr OperatorField kOperatorFields[kOperatorBlockSize] = {
     {"SSG-EG", 15}};
 constexpr std::size_t kDecayRateByte = 5;
 
-// The field's name is appended from where it is stored rather than copied
-// into a temporary string first: a temporary made from a short literal is
-// written as immediate 8-byte pieces, and a piece such as "algorith" reads
-// as a misspelt word to the spelling checks run on packaged programs.
-bool BadValue(std::size_t offset, std::string_view field, int value,
+bool BadValue(std::size_t offset, const std::string& field, int value,
               const std::string& allowed, std::string* why) {
-  *why = "byte " + std::to_string(offset) + " (";
-  why->append(field);
-  *why += ") is " + std::to_string(value) + ", allowed " + allowed;
+  *why = "byte " + std::to_string(offset) + " (" + field + ") is " +
+         std::to_string(value) + ", allowed " + allowed;
   return false;
 }
 
@@ -40,17 +35,18 @@ std::string Range(int max) { return "0-" + std::to_string(max); }
 
 // Checks one byte against 0..max.
 bool CheckRange(const std::string& bytes, std::size_t offset,
-                std::string_view field, int max, std::string* why) {
+                const std::string& field, int max, std::string* why) {
   const int value = static_cast<std::uint8_t>(bytes[offset]);
   return value <= max || BadValue(offset, field, value, Range(max), why);
 }
 
-bool CheckOperatorBlock(const std::string& bytes, std::size_t start, int index,
+bool CheckOperatorBlock(const std::string& bytes, std::size_t start, int block,
                         std::string* why) {
-  const std::string prefix = "operator " + std::to_string(index) + " ";
+  const std::string ofOperator = " of " + OperatorName(block);
   for (std::size_t i = 0; i < kOperatorBlockSize; ++i) {
     const std::size_t offset = start + i;
-    const std::string field = prefix + kOperatorFields[i].name;
+    const std::string field =
+        common::StoredWords(kOperatorFields[i].name) + ofOperator;
     if (i == kDecayRateByte) {
       const int value = static_cast<std::uint8_t>(bytes[offset]);
       if ((value & ~kAmBit) > kOperatorFields[i].max) {
@@ -87,7 +83,7 @@ bool CheckLfoSensitivity(const std::string& bytes, std::size_t offset,
                          std::string* why) {
   const int value = static_cast<std::uint8_t>(bytes[offset]);
   return (value & ~kLfoSensitivityBits) == 0 ||
-         BadValue(offset, "AMS and FMS", value,
+         BadValue(offset, common::StoredWords("AMS and FMS"), value,
                   "AMS 0-3 in bits 4-5 and FMS 0-7 in bits 0-2, other bits 0",
                   why);
 }
@@ -95,6 +91,12 @@ bool CheckLfoSensitivity(const std::string& bytes, std::size_t offset,
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
 
 }  // namespace
+
+std::string OperatorName(int block) {
+  static constexpr int kChipOperator[kOperatorCount] = {1, 3, 2, 4};
+  return "operator " + std::to_string(block + 1) + ", the chip's operator " +
+         std::to_string(kChipOperator[block]);
+}
 
 std::size_t SourceSize(SourceFormat format) {
   return format == SourceFormat::kTfi ? kTfiSize : kVgiSize;
@@ -114,8 +116,8 @@ bool ParseInstrument(const std::string& bytes, SourceFormat format,
     return false;
   }
   const std::size_t blocks = format == SourceFormat::kVgi ? 3 : 2;
-  if (!CheckRange(bytes, 0, "algorithm", 7, why) ||
-      !CheckRange(bytes, 1, "feedback", 7, why) ||
+  if (!CheckRange(bytes, 0, common::StoredWords("algorithm"), 7, why) ||
+      !CheckRange(bytes, 1, common::StoredWords("feedback"), 7, why) ||
       (format == SourceFormat::kVgi && !CheckLfoSensitivity(bytes, 2, why))) {
     return false;
   }

@@ -39,13 +39,20 @@ struct Instrument {
   Operator operators[kOperatorCount];
 };
 
+// An operator block (0-3, in file order) as a musician's editor names it,
+// with the chip's own number for it: the file's blocks fill the chip's
+// register slots +0, +4, +8 and +12, which are its operators 1, 3, 2 and 4.
+// "operator 2, the chip's operator 3" for block 1.
+std::string OperatorName(int block);
+
 // Size of a source file of `format`, and its name in messages ("TFI", "VGI").
 std::size_t SourceSize(SourceFormat format);
 const char* FormatName(SourceFormat format);
 
 // Reads and checks the whole source file. Returns false with what is wrong
-// in `why`: the size, or the first bad field with its byte offset, its value
-// and the allowed range; `instrument` is then left as it was.
+// in `why`: the size, or the first bad field with its byte offset, its name
+// (an operator's field with OperatorName), its value and the allowed range;
+// `instrument` is then left as it was.
 bool ParseInstrument(const std::string& bytes, SourceFormat format,
                      Instrument* instrument, std::string* why);
 

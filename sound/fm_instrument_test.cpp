@@ -30,10 +30,10 @@ std::string Hex(const std::string& bytes) {
 // AM on and off, SSG-EG off (0 and 7) and on (8 and 15).
 const std::vector<int> kOperatorBlocks = {
     // mul dt  tl  rs  ar  dr    sr  rr  sl  ssg
-    1, 0, 35, 2, 31, 0x85, 2, 7, 4, 0,          // operator 0: AM, detune 0
-    15, 6, 127, 3, 20, 31, 31, 15, 15, 15,      // operator 1: every maximum
-    0, 3, 0, 0, 0, 0, 0, 0, 0, 7,               // operator 2: zeros, SSG-EG 7
-    2, 4, 18, 1, 25, 0x80 | 12, 3, 9, 2, 8};    // operator 3: AM, SSG-EG 8
+    1, 0, 35, 2, 31, 0x85, 2, 7, 4, 0,          // operator 1: AM, detune 0
+    15, 6, 127, 3, 20, 31, 31, 15, 15, 15,      // operator 2: every maximum
+    0, 3, 0, 0, 0, 0, 0, 0, 0, 7,               // operator 3: zeros, SSG-EG 7
+    2, 4, 18, 1, 25, 0x80 | 12, 3, 9, 2, 8};    // operator 4: AM, SSG-EG 8
 
 std::string Tfi() {
   std::vector<int> values = {5, 6};
@@ -47,7 +47,7 @@ std::string Vgi(int lfoSensitivity) {
   return Bytes(values);
 }
 
-// The registers of the instrument above, row by row, operators 0 to 3.
+// The registers of the instrument above, row by row, operators 1 to 4.
 const char kQfmRows[] =
     "35 "           // $B0: feedback 6 * 8 + algorithm 5
     "71 3F 00 12 "  // $30: detune register * 16 + multiple
@@ -124,32 +124,41 @@ TEST(FmInstrument, ValueOutOfRangeNamesOffsetFieldAndRange) {
   } cases[] = {
       {SourceFormat::kTfi, 0, 8, "byte 0 (algorithm) is 8, allowed 0-7"},
       {SourceFormat::kTfi, 1, 255, "byte 1 (feedback) is 255, allowed 0-7"},
-      {SourceFormat::kTfi, 2, 16, "byte 2 (operator 0 multiple) is 16, allowed 0-15"},
-      {SourceFormat::kTfi, 13, 7, "byte 13 (operator 1 detune) is 7, allowed 0-6"},
+      {SourceFormat::kTfi, 2, 16,
+       "byte 2 (multiple of operator 1, the chip's operator 1) is 16, allowed 0-15"},
+      {SourceFormat::kTfi, 13, 7,
+       "byte 13 (detune of operator 2, the chip's operator 3) is 7, allowed 0-6"},
       {SourceFormat::kTfi, 24, 128,
-       "byte 24 (operator 2 total level) is 128, allowed 0-127"},
+       "byte 24 (total level of operator 3, the chip's operator 2) is 128, allowed 0-127"},
       {SourceFormat::kTfi, 35, 4,
-       "byte 35 (operator 3 rate scaling) is 4, allowed 0-3"},
-      {SourceFormat::kTfi, 6, 32, "byte 6 (operator 0 attack rate) is 32, allowed 0-31"},
+       "byte 35 (rate scaling of operator 4, the chip's operator 4) is 4, allowed 0-3"},
+      {SourceFormat::kTfi, 16, 40,
+       "byte 16 (attack rate of operator 2, the chip's operator 3) is 40, "
+       "allowed 0-31"},
+      {SourceFormat::kTfi, 6, 32,
+       "byte 6 (attack rate of operator 1, the chip's operator 1) is 32, allowed 0-31"},
       {SourceFormat::kTfi, 17, 32,
-       "byte 17 (operator 1 decay rate) is 32, allowed 0-31, or 128-159 with bit 7 (AM)"},
+       "byte 17 (decay rate of operator 2, the chip's operator 3) is 32, allowed 0-31, or 128-159 with bit 7 (AM)"},
       {SourceFormat::kTfi, 17, 0xA0,
-       "byte 17 (operator 1 decay rate) is 160, allowed 0-31, or 128-159 with bit 7 (AM)"},
+       "byte 17 (decay rate of operator 2, the chip's operator 3) is 160, allowed 0-31, or 128-159 with bit 7 (AM)"},
       {SourceFormat::kTfi, 28, 32,
-       "byte 28 (operator 2 sustain rate) is 32, allowed 0-31"},
+       "byte 28 (sustain rate of operator 3, the chip's operator 2) is 32, allowed 0-31"},
       {SourceFormat::kTfi, 39, 16,
-       "byte 39 (operator 3 release rate) is 16, allowed 0-15"},
+       "byte 39 (release rate of operator 4, the chip's operator 4) is 16, allowed 0-15"},
       {SourceFormat::kTfi, 10, 16,
-       "byte 10 (operator 0 sustain level) is 16, allowed 0-15"},
-      {SourceFormat::kTfi, 41, 16, "byte 41 (operator 3 SSG-EG) is 16, allowed 0-15"},
+       "byte 10 (sustain level of operator 1, the chip's operator 1) is 16, allowed 0-15"},
+      {SourceFormat::kTfi, 41, 16,
+       "byte 41 (SSG-EG of operator 4, the chip's operator 4) is 16, allowed 0-15"},
       {SourceFormat::kVgi, 2, 0x08,
        "byte 2 (AMS and FMS) is 8, allowed AMS 0-3 in bits 4-5 and FMS 0-7 in "
        "bits 0-2, other bits 0"},
       {SourceFormat::kVgi, 2, 0x40,
        "byte 2 (AMS and FMS) is 64, allowed AMS 0-3 in bits 4-5 and FMS 0-7 in "
        "bits 0-2, other bits 0"},
-      {SourceFormat::kVgi, 3, 16, "byte 3 (operator 0 multiple) is 16, allowed 0-15"},
-      {SourceFormat::kVgi, 42, 16, "byte 42 (operator 3 SSG-EG) is 16, allowed 0-15"},
+      {SourceFormat::kVgi, 3, 16,
+       "byte 3 (multiple of operator 1, the chip's operator 1) is 16, allowed 0-15"},
+      {SourceFormat::kVgi, 42, 16,
+       "byte 42 (SSG-EG of operator 4, the chip's operator 4) is 16, allowed 0-15"},
   };
   for (const Case& c : cases) {
     std::string bytes = c.format == SourceFormat::kTfi ? Tfi() : Vgi(0);
@@ -160,10 +169,10 @@ TEST(FmInstrument, ValueOutOfRangeNamesOffsetFieldAndRange) {
 
 TEST(FmInstrument, FirstBadFieldInFileOrderIsReported) {
   std::string bytes = Tfi();
-  bytes[40] = 16;  // operator 3 sustain level
-  bytes[4] = static_cast<char>(200);  // operator 0 total level
+  bytes[40] = 16;  // operator 4 sustain level
+  bytes[4] = static_cast<char>(200);  // operator 1 total level
   EXPECT_EQ(Refusal(bytes, SourceFormat::kTfi),
-            "byte 4 (operator 0 total level) is 200, allowed 0-127");
+            "byte 4 (total level of operator 1, the chip's operator 1) is 200, allowed 0-127");
 }
 
 }  // namespace

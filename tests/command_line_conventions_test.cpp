@@ -3,6 +3,7 @@
 // as one error line, and what a call without arguments gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ std::vector<Program> Programs() {
 
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
+}
+
+// The build's declared programs (comma-separated) each have a row above: a
+// program added to the build without one would go unchecked.
+TEST(EveryProgram, EveryDeclaredProgramHasARow) {
+  std::vector<std::string> rows;
+  for (const Program& program : Programs()) rows.push_back(program.name);
+  const std::string declared = QUAVI_DECLARED_PROGRAMS;
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= declared.size();) {
+    const std::size_t end = std::min(declared.find(',', start), declared.size());
+    names.push_back(declared.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(rows.begin(), rows.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(rows, names);
 }
 
 TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {

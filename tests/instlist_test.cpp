@@ -341,7 +341,7 @@ TEST_F(InstlistTest, BaseDirectoryEndingInABackslashIsNotCollapsed) {
             std::string::npos);
 }
 
-TEST_F(InstlistTest, WorkedExampleOfEveryKind) {
+TEST_F(InstlistTest, OneListOfEveryKindStartsConvertersCopiesAndLinksInOrder) {
   InstallTools();
   dir.Write("snd/Snare.qsm", "QSM");
   dir.Write("snd/Fade.qps", "QPS");

@@ -9,14 +9,22 @@
 # song through the package's tool links. It must print the same lines and
 # make the same files as the build tree's programs do.
 #
-# package_deb_test.sh SOURCE_DIR BUILD_DIR INSTLIST VGI2QFM TFI2QFM PCM2QSM
+# package_deb_test.sh SOURCE_DIR BUILD_DIR PROGRAMS INSTLIST NAME=PATH...
+# PROGRAMS: the build's programs, comma-separated, which the package must
+# hold in /usr/bin with their manual pages; each NAME=PATH a converter that
+# instlist starts from tool/, and the build tree's program of that name.
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 
-source_dir=$1 build=$2 instlist=$3
+source_dir=$1 build=$2 instlist=$4
+IFS=, read -ra programs <<<"$3"
 examples=$source_dir/examples
-converters=(vgi2qfm tfi2qfm pcm2qsm)
-declare -A built=([vgi2qfm]=$4 [tfi2qfm]=$5 [pcm2qsm]=$6)
+converters=()
+declare -A built=()
+for pair in "${@:5}"; do
+  converters+=("${pair%%=*}")
+  built[${pair%%=*}]=${pair#*=}
+done
 
 for needed in cpack dpkg-deb dpkg-shlibdeps lintian hardening-check sox; do
   if ! command -v "$needed" >/dev/null; then
@@ -72,6 +80,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# The declared programs, and only they, each with its manual page.
+[[ $(cd "$root/usr/bin" && ls | sort) == $(printf '%s\n' "${programs[@]}" | sort) ]] ||
+  fail "usr/bin holds $(cd "$root/usr/bin" && echo *), not ${programs[*]}"
+for program in "${programs[@]}"; do
+  [[ -f $root/usr/share/man/man1/$program.1.gz ]] || fail "no manual page of $program"
+done
 
 # instpreview and instreport play FM instruments through libgme, which the
 # package must name; the packaged instpreview renders one.

@@ -7,21 +7,18 @@
 # links too; the converters' links lead to the installed programs and sox's
 # to /usr/bin/sox.
 #
-# package_install_test.sh BUILD_DIR SPRITE_TOOLS(ON or OFF) [PREVIEW(ON or OFF)
-#                         [REPORT(ON or OFF)]]
+# package_install_test.sh BUILD_DIR PROGRAMS TOOLS
+# PROGRAMS: the build's programs, comma-separated; TOOLS: the converters
+# among them that instlist starts from tool/.
 set -euo pipefail
 
-build=$1 sprite_tools=$2 preview=${3:-OFF} report=${4:-OFF}
+build=$1
+IFS=, read -ra programs <<<"$2"
+IFS=, read -ra converters <<<"$3"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-programs=(instlist instdeps celltranspose vgi2qfm tfi2qfm pcm2qsm)
-[[ $sprite_tools == ON ]] && programs+=(png2cells cells2png)
-[[ $preview == ON ]] && programs+=(instpreview)
-[[ $report == ON ]] && programs+=(instreport)
-converters=(vgi2qfm tfi2qfm pcm2qsm)
 
 prefix=/opt/quavi
 expected=()

@@ -1,5 +1,6 @@
 # Tests of what users install: the manual pages, the Debian package and the
-# Windows zip (cmake/packaging.cmake). The long ones have a COST, so that
+# Windows zip (cmake/packaging.cmake). The programs they expect are those the
+# build declares (quavi_program()), handed on comma-separated. The long ones have a COST, so that
 # CTest starts them first and a run does not end waiting on one of them.
 
 # Each manual page renders without a single groff warning, also the pages of
@@ -39,32 +40,26 @@ endif()
 # checked by lintian and run unpacked. Not in the sanitizer build: its
 # programs are not what a package ships.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
-  if(TARGET png2cells)
-    set(sprite_tools ON)
-  else()
-    set(sprite_tools OFF)
-  endif()
-  foreach(program instpreview instreport)
-    if(TARGET ${program})
-      set(${program}_built ON)
-    else()
-      set(${program}_built OFF)
-    endif()
-  endforeach()
+  quavi_programs(programs)
+  quavi_programs(tools TOOLS)
+  list(JOIN programs "," program_names)
+  list(JOIN tools "," tool_names)
   add_test(NAME package.install
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_install_test.sh
-            ${PROJECT_BINARY_DIR} ${sprite_tools} ${instpreview_built}
-            ${instreport_built})
+            ${PROJECT_BINARY_DIR} ${program_names} ${tool_names})
   # The example tests install this tree too, and every install rewrites its
   # install_manifest.txt, which this test reads: they start after it.
   set_tests_properties(package.install PROPERTIES LABELS package
     FIXTURES_SETUP plain_install)
 
+  set(built_tools)
+  foreach(tool ${tools})
+    list(APPEND built_tools ${tool}=$<TARGET_FILE:${tool}>)
+  endforeach()
   add_test(NAME package.deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_deb_test.sh
-            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-            $<TARGET_FILE:instlist> $<TARGET_FILE:vgi2qfm>
-            $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${program_names}
+            $<TARGET_FILE:instlist> ${built_tools})
   set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package
     COST 60)
 endif()
@@ -76,9 +71,14 @@ if(WIN32)
   set(QUAVI_LINUX_BUILD_DIR "" CACHE PATH
     "Native build tree whose programs the zip test compares with")
   add_executable(sox_stand_in ${CMAKE_CURRENT_LIST_DIR}/sox_stand_in.cpp)
+  quavi_programs(zip_programs ZIP)
+  quavi_programs(tools TOOLS)
+  set(zip_top ${zip_programs})
+  list(REMOVE_ITEM zip_top ${tools})
+  list(JOIN zip_top "," zip_top)
   add_test(NAME package.zip
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_zip_test.sh
-            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples
+            ${PROJECT_BINARY_DIR} ${zip_top} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
             "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600

@@ -7,12 +7,15 @@
 # and the printed lines must be byte for byte those of a run of the Linux
 # programs with the real sox.
 #
-# package_zip_test.sh BUILD_DIR EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE
-# LINUX_BUILD_DIR is a native build tree holding instlist and the converters.
+# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE
+# TOP_PROGRAMS: the programs the build declares for the zip's top folder,
+# comma-separated. LINUX_BUILD_DIR is a native build tree holding instlist
+# and the converters.
 # Exits 77 (skipped) when something it needs is not there.
 set -euo pipefail
 
-build=$1 examples=$2 stand_in=$3 linux_build=$4 wine=$5
+build=$1 examples=$3 stand_in=$4 linux_build=$5 wine=$6
+IFS=, read -ra top_programs <<<"$2"
 
 skip() { echo "$*; skipping the zip test"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -53,7 +56,7 @@ tops=("$work"/unpacked/*)
 top=${tops[0]}
 
 # The layout instlist.exe is run in.
-for file in instlist.exe instdeps.exe celltranspose.exe png2cells.exe cells2png.exe README.txt \
+for file in "${top_programs[@]/%/.exe}" README.txt \
             docs/formats.md docs/instlist.txt docs/instdeps.txt; do
   [[ -f $top/$file ]] || fail "the zip has no $file in its top folder"
 done

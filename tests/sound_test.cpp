@@ -188,7 +188,7 @@ TEST(Converters, HelpAndVersionOnlyAsTheSoleArgument) {
 
 TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
   std::string badTfi = Instrument(false);
-  badTfi[2 + 10 + 4] = 40;  // operator 1 attack rate
+  badTfi[2 + 10 + 4] = 40;  // attack rate of operator 2
   std::string badVgi = Instrument(true);
   badVgi[2] = static_cast<char>(0x80);
   struct Case {
@@ -199,7 +199,8 @@ TEST(Converters, BadInputIsOneLineAndLeavesNoOutput) {
   };
   std::vector<Case> cases = {
       {TFI2QFM_EXE, badTfi, {"in.dat", "out.qfm"},
-       "tfi2qfm: in.dat: byte 16 (operator 1 attack rate) is 40, allowed 0-31\n"},
+       "tfi2qfm: in.dat: byte 16 (attack rate of operator 2, the chip's "
+       "operator 3) is 40, allowed 0-31\n"},
       {VGI2QFM_EXE, badVgi, {"in.dat", "out.qfm"},
        "vgi2qfm: in.dat: byte 2 (AMS and FMS) is 128, allowed AMS 0-3 in bits "
        "4-5 and FMS 0-7 in bits 0-2, other bits 0\n"},

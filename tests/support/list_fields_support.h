@@ -10,11 +10,6 @@ namespace list_fields {
 // The first field of `line`, untrimmed.
 std::string FirstField(const std::string& line);
 
-// `text` with every occurrence of `search` (not empty) replaced by
-// `replacement`; replacements are never searched again.
-std::string ReplaceAll(const std::string& text, const std::string& search,
-                       const std::string& replacement);
-
 // The label of `sourceName` (see AssignLabel).
 std::string Label(const std::string& sourceName);
 
