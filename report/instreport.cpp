@@ -149,6 +149,10 @@ int main(int argc, char** argv) {
     return UsageFailure("--lfo", "\"" + *lfo +
                                      "\" is no LFO frequency: give 0 to 7, or off");
   }
+  if (settings.lfo && !made_file::kLfoPlayed) {
+    common::ReportError(kProgram, "warning: --lfo",
+                        "the previews of this build play with the LFO off");
+  }
   const std::vector<std::string>& operands = line.operands;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& reportPath = operands[3];

@@ -24,6 +24,11 @@ struct Settings {
   std::optional<int> lfo;
 };
 
+// True when the preview library plays the LFO of Settings::lfo. Until it
+// takes an LFO frequency, the previews play with the LFO off and the page
+// says so.
+constexpr bool kLfoPlayed = false;
+
 // The made file of `row`, with its preview when `render` (a row that names
 // a file an earlier row has rendered plays that one's preview instead).
 report_page::MadeFile Examine(const report_rows::ListRow& row,

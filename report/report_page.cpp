@@ -273,8 +273,14 @@ std::string Waveform(const std::vector<std::int16_t>& samples) {
     }
     const int top = kWaveHeight / 2 - high * (kWaveHeight / 2 - 1) / peak;
     const int bottom = kWaveHeight / 2 - low * (kWaveHeight / 2 - 1) / peak;
-    path += "M" + std::to_string(x) + " " + std::to_string(top) + "V" +
-            std::to_string(std::max(bottom, top + 1));
+    // Appended piece by piece: "M" + std::to_string(...) draws a false
+    // -Wrestrict from GCC 12 at -O3.
+    path += 'M';
+    path += std::to_string(x);
+    path += ' ';
+    path += std::to_string(top);
+    path += 'V';
+    path += std::to_string(std::max(bottom, top + 1));
   }
   return "<svg class=\"wave\" width=\"" + std::to_string(kWaveWidth) +
          "\" height=\"" + std::to_string(kWaveHeight) +
