@@ -273,8 +273,8 @@ std::string Waveform(const std::vector<std::int16_t>& samples) {
     }
     const int top = kWaveHeight / 2 - high * (kWaveHeight / 2 - 1) / peak;
     const int bottom = kWaveHeight / 2 - low * (kWaveHeight / 2 - 1) / peak;
-    // Appended piece by piece: "M" + std::to_string(...) draws a false
-    // -Wrestrict from GCC 12 at -O3.
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) of
+    // a literal prepended to a temporary string.
     path += 'M';
     path += std::to_string(x);
     path += ' ';

@@ -40,7 +40,6 @@ TEST_PACKAGES=(
   "/usr/include/png.h:libpng-dev"
   "/usr/include/gme/gme.h:libgme-dev"
   "chromium:chromium"
-  "ninja:ninja-build"
   "make:make"
   "strace:strace"
   "${PACKAGE_TEST_PACKAGES[@]}"
@@ -54,11 +53,22 @@ WINDOWS_TEST_PACKAGES=(
   "/usr/share/i18n/locales/ja_JP:locales"
 )
 
-# What the fuzz targets need: clang and its libFuzzer runtime.
+# What the fuzz targets need: clang, and then its libFuzzer runtime
+# (ensure_fuzz_runtime).
 FUZZ_TEST_PACKAGES=(
   "clang++:clang"
-  "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
 )
+
+# ensure_fuzz_runtime: makes sure the libFuzzer runtime of the installed
+# clang is there. Its place and package follow clang's version, so they are
+# asked of clang itself rather than written down: Debian's package of the
+# runtime is libclang-rt-MAJOR-dev.
+ensure_fuzz_runtime() {
+  local version runtime
+  version=$(clang++ -dumpversion)
+  runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a
+  ensure_packages "$runtime:libclang-rt-${version%%.*}-dev"
+}
 
 # packager_flags: sets PACKAGER_FLAGS to the CMake arguments of a Debian
 # package build: the compiler and linker flags of dpkg-buildflags with every
