@@ -147,6 +147,18 @@ bool Render(const std::string& bytes, const std::string& name,
   return true;
 }
 
+bool ParseLfo(const std::string& text, int* lfo) {
+  if (text == "off") {
+    *lfo = kLfoOff;
+    return true;
+  }
+  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + kLfoRates) {
+    return false;
+  }
+  *lfo = text[0] - '0';
+  return true;
+}
+
 std::string WavFile(const std::vector<std::int16_t>& samples) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   std::string wav;

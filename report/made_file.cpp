@@ -118,6 +118,7 @@ void PreviewFm(const std::string& bytes, const report_rows::ListRow& row,
     return;
   }
   file->seconds = double(rendered.samples.size()) / preview::kSampleRate;
+  file->lfoNote = rendered.lfoNote;
   if (!audio_encoding::FmPreview(rendered.samples, &file->sound, &file->noPreview)) {
     return;
   }
@@ -193,8 +194,9 @@ std::string PreviewLimits(const Settings& settings) {
               ? "as Ogg Opus at " + std::to_string(audio_encoding::kOpusBitRate / 1000) +
                     " kbit/s"
               : "as 16-bit WAV at 44,100 Hz (this build has no Opus encoder)";
-  text += settings.lfo && kLfoPlayed
-              ? ", with the LFO at frequency " + std::to_string(*settings.lfo)
+  const std::optional<int>& lfo = settings.options.lfo;
+  text += lfo && *lfo != preview::kLfoOff
+              ? ", with the LFO at rate " + std::to_string(*lfo)
               : ", with the LFO off";
   text += "; a sample plays as the driver plays it, 8-bit at its own rate, for "
           "at most its first " + SecondsText(kMaxSampleSeconds) + " seconds.";

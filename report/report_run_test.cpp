@@ -51,7 +51,8 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
           return true;
         },
         &outcome));
-    EXPECT_TRUE(outcome.unreadable.empty());
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_TRUE(outcome.lines.empty());
   }
   EXPECT_EQ(pages[0], pages[1]);
   std::size_t players = 0;
@@ -71,6 +72,36 @@ TEST(Run, AFailingOutputStopsThePage) {
                                      [&](const std::string&) { return ++writes < 3; },
                                      &outcome));
   EXPECT_EQ(writes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// --lfo reaches the FM previews: an instrument that uses the LFO plays
+// otherwise with it, and without the option its row says it plays without.
+TEST(Run, TheLfoRateReachesTheFmPreviews) {
+  if (!chip_player::Available()) GTEST_SKIP() << "no chip player in this build";
+  testing_support::TempDir dir;
+  std::string vibrato = Source("examples/song/organ.qfm");
+  vibrato[29] = static_cast<char>((vibrato[29] & 0xF8) | 7);  // FMS 7
+  dir.Write("vibrato.qfm", vibrato);
+  report_rows::ListRow row;
+  row.kind = "qfm";
+  row.fm = true;
+  row.madeName = "vibrato.qfm";
+  row.madePath = (dir.path() / "vibrato.qfm").string();
+  made_file::Settings plain, lfo;
+  lfo.options.lfo = 7;
+  const report_page::MadeFile without = made_file::Examine(row, plain, true);
+  const report_page::MadeFile with = made_file::Examine(row, lfo, true);
+  ASSERT_TRUE(without.hasPreview && with.hasPreview) << without.noPreview << with.noPreview;
+  EXPECT_NE(without.lfoNote.find("plays without it"), std::string::npos);
+  EXPECT_TRUE(with.lfoNote.empty());
+  EXPECT_NE(with.sound.bytes, without.sound.bytes);
+  EXPECT_NE(made_file::PreviewLimits(lfo).find("with the LFO at rate 7"), std::string::npos);
+  EXPECT_NE(report_page::Row(row, without, "out").find("warning: uses the LFO"),
+            std::string::npos);
 }
 
 }  // namespace
