@@ -50,7 +50,8 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake
 # lines <!-- posix --> and <!-- /posix -->, and the text of a comment from
 # <!-- windows to windows --> (hidden where the Markdown is rendered). The
 # copy keeps its own system's parts without the marks and leaves the other's
-# out, so no reader sees a mark. Windows copies get CR LF line ends.
+# out, so no reader sees a mark. Windows copies get CR LF line ends and are
+# plain ASCII, which Notepad and `type` show alike in every code page.
 function(quavi_system_doc system source output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${PROJECT_SOURCE_DIR}/${source} text)
@@ -81,6 +82,13 @@ function(quavi_system_doc system source output)
   foreach(mark ${marks})
     string(REPLACE "${mark}" "" text "${text}")
   endforeach()
+  if(system STREQUAL "windows")
+    foreach(pair "–;-" "−;-" "—;--" "×;x" "·;." "…;...")
+      list(GET pair 0 from)
+      list(GET pair 1 to)
+      string(REPLACE "${from}" "${to}" text "${text}")
+    endforeach()
+  endif()
   file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE ${newline})
 endfunction()
 
@@ -103,10 +111,12 @@ if(WIN32)
   # The zip: the installed files of the component windows_zip only, under
   # one top folder. The ordinary install (bin/*.exe) is left as it is.
   set(zip_docs ${PROJECT_BINARY_DIR}/windows_zip)
+  quavi_windows_readme_libraries(QUAVI_README_PROGRAMS QUAVI_README_LIBRARIES)
   configure_file(packaging/README.txt.in ${zip_docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-  foreach(doc formats.md celltranspose.md windows.md)
-    quavi_zip_doc(docs/${doc} ${zip_docs}/docs/${doc})
+  # The documents as plain text (docs\formats.txt and so on).
+  foreach(doc formats celltranspose windows)
+    quavi_zip_doc(docs/${doc}.md ${zip_docs}/docs/${doc}.txt)
   endforeach()
 
   # The manual pages as plain text, when groff is there to render them
@@ -144,6 +154,9 @@ if(WIN32)
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(DIRECTORY ${zip_docs}/docs DESTINATION .
     COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  if(QUAVI_WINDOWS_LIBRARIES)
+    quavi_install_windows_libraries(${zip_docs} windows_zip)
+  endif()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${QUAVI_PACKAGE_NAME}-${PROJECT_VERSION}-win64)

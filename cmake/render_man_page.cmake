@@ -7,5 +7,8 @@ execute_process(COMMAND groff -man -Tascii -P-c -P-b -P-o -P-u -rQW=1 ${PAGE}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "groff could not render ${PAGE}")
 endif()
+# The converters' paths as a Windows user types them (same length, so the
+# filled lines keep their width).
+string(REPLACE "tool/" "tool\\" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUTPUT} "${text}")

@@ -83,11 +83,28 @@ struct Outcome {
   long calls = -1;    // calls counted, -1 when the program did not exit
 };
 
+// The stand-in converters log their process ids, which differ from run to
+// run: calls.log is compared without them.
+std::string WithoutProcessIds(const fs::path& path, const std::string& text) {
+  if (path.filename() != "calls.log") return text;
+  std::string kept;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 4, "PID ") != 0) kept.append(text, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 std::string Describe(const fs::directory_entry& entry) {
   const fs::file_status status = entry.symlink_status();
   if (fs::is_symlink(status)) return "link:" + fs::read_symlink(entry.path()).string();
   if (fs::is_directory(status)) return "dir";
-  if (fs::is_regular_file(status)) return "file:" + ReadFile(entry.path());
+  if (fs::is_regular_file(status)) {
+    return "file:" + WithoutProcessIds(entry.path(), ReadFile(entry.path()));
+  }
   return "other";
 }
 

@@ -94,7 +94,7 @@ if(WIN32)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_zip_test.sh
             ${PROJECT_BINARY_DIR} ${zip_top} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
-            "${QUAVI_WINE}")
+            "${QUAVI_WINE}" $<TARGET_EXISTS:instreport>)
   set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
     LABELS "package;windows" COST 60)
 endif()

@@ -7,14 +7,14 @@
 # and the printed lines must be byte for byte those of a run of the Linux
 # programs with the real sox.
 #
-# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE
+# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE [WITH_PREVIEWS]
 # TOP_PROGRAMS: the programs the build declares for the zip's top folder,
 # comma-separated. LINUX_BUILD_DIR is a native build tree holding instlist
 # and the converters.
 # Exits 77 (skipped) when something it needs is not there.
 set -euo pipefail
 
-build=$1 examples=$3 stand_in=$4 linux_build=$5 wine=$6
+build=$1 examples=$3 stand_in=$4 linux_build=$5 wine=$6 with_previews=${7:-0}
 IFS=, read -ra top_programs <<<"$2"
 
 skip() { echo "$*; skipping the zip test"; exit 77; }
@@ -25,6 +25,11 @@ for needed in cpack unzip sox "$wine"; do
 done
 linux_programs=("$linux_build/instlist/instlist" "$linux_build/sound/vgi2qfm"
                 "$linux_build/sound/tfi2qfm" "$linux_build/sound/pcm2qsm")
+linux_previews=("$linux_build/preview/instpreview" "$linux_build/report/instreport")
+if ((with_previews)); then
+  command -v chromium >/dev/null || skip "chromium is not installed"
+  linux_programs+=("${linux_previews[@]}")
+fi
 for program in "${linux_programs[@]}"; do
   [[ -x $program ]] || skip "no Linux program $program to compare with (QUAVI_LINUX_BUILD_DIR)"
 done
@@ -57,11 +62,35 @@ top=${tops[0]}
 
 # The layout instlist.exe is run in.
 for file in "${top_programs[@]/%/.exe}" README.txt \
-            docs/formats.md docs/instlist.txt docs/instdeps.txt; do
+            docs/formats.txt docs/celltranspose.txt docs/windows.txt \
+            docs/instlist.txt docs/instdeps.txt; do
   [[ -f $top/$file ]] || fail "the zip has no $file in its top folder"
 done
 [[ $(cd "$top/tool" && echo *) == "pcm2qsm.exe tfi2qfm.exe vgi2qfm.exe" ]] ||
   fail "tool\\ holds $(cd "$top/tool" && echo *), not the three converters"
+# The previewer and the report, with libgme.dll beside them and the licence
+# texts of the libraries they hold.
+if ((with_previews)); then
+  for file in instpreview.exe instreport.exe libgme.dll licences/libgme.txt licences/libopus.txt \
+              docs/instpreview.txt docs/instreport.txt; do
+    [[ -f $top/$file ]] || fail "the zip has no $file"
+  done
+  grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$top/licences/libgme.txt" ||
+    fail "licences\\libgme.txt is not libgme's licence"
+  for said in 'libgme\.dll' 'licences\\libgme\.txt' 'licences\\libopus\.txt' \
+              'pool/main/g/game-music-emu/game-music-emu_0\.6\.3\.orig' 'pool/main/o/opus/opus_1\.3\.1\.orig'; do
+    grep -q -e "$said" "$top/README.txt" || fail "README.txt does not say $said"
+  done
+  # The DLL needs nothing that Windows does not have.
+  if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+    imports=$(x86_64-w64-mingw32-objdump -p "$top/libgme.dll" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+    [[ $imports == "KERNEL32.dll msvcrt.dll " ]] || fail "libgme.dll imports $imports"
+  fi
+else
+  [[ ! -e $top/instpreview.exe && ! -e $top/libgme.dll ]] || fail "previews in a zip built without them"
+  grep -q 'instpreview and instreport .* are not in this zip' <(tr -d '\r\n' <"$top/README.txt") ||
+    fail "README.txt does not say the zip has no instpreview"
+fi
 # README.txt: every line ends in CR LF, and it says where sox.exe goes.
 lines=$(tr -cd '\n' <"$top/README.txt" | wc -c)
 crlf_lines=$(grep -c $'\r$' "$top/README.txt" || true)
@@ -76,12 +105,29 @@ grep -q 'sox-14\.4\.2-win32\.zip' "$top/README.txt" || fail "README.txt does not
 if grep -n -e 'ln -s' -e '/usr/lib' -e '/usr/share' -e '\$TMPDIR' -e '/tmp\b' \
      -e '/dev/' -e '/proc/' -e 'symbolic link' -e 'FIFO' -e 'LC_ALL' -e 'LC_CTYPE' -e '\bLANG\b' \
      -e '|| exit' -e "instlist '" -e 'if errorlevel [0-9] exit' \
-     "$top"/docs/*.txt "$top"/docs/*.md "$top/README.txt"; then
+     "$top"/docs/*.txt "$top/README.txt"; then
   fail "the zip's docs speak of Linux or stop a batch file only on positive statuses"
 fi
-# windows.md is the user's, not the developer's build notes.
-if grep -n -i -e 'apt-get' -e 'debian' -e 'wine' -e 'import only' "$top/docs/windows.md"; then
-  fail "the zip's windows.md holds the developer's build notes"
+# Plain text that Notepad and `type` show as it is meant in any code page:
+# ASCII with CR LF, no Markdown files or references to them, no Linux-only
+# forms (slashed tool paths, a shell's VAR=value command, manual sections,
+# Linux file systems, a CMake package the zip does not ship).
+[[ -z $(find "$top" -name '*.md') ]] || fail "the zip holds .md files: $(find "$top" -name '*.md')"
+for doc in "$top"/docs/*.txt "$top/README.txt"; do
+  [[ $(grep -c $'\r$' "$doc") == "$(grep -c '' "$doc")" ]] || fail "$doc has lines without CR LF"
+done
+if LC_ALL=C grep -n -e '[^[:print:][:space:]]' -e '\.md\b' -e 'tool/' -e 'On Linux every backslash' \
+     -e 'ext4' -e 'sox(1)' -e 'SOX_OPTS=-R sox' -e 'find_package' \
+     "$top"/docs/*.txt "$top/README.txt"; then
+  fail "the zip's docs hold bytes beyond ASCII, .md references or Linux-only forms"
+fi
+grep -q 'SOX_OPTS' "$top/docs/instlist.txt" && ! grep -q 'Nothing is read from the environment' "$top/docs/instlist.txt" ||
+  fail "docs\\instlist.txt does not say that SOX_OPTS is read"
+grep -q 'set SOX_OPTS=-R' "$top/docs/pcm2qsm.txt" || fail "docs\\pcm2qsm.txt has no cmd form of SOX_OPTS"
+grep -q 'depfile = quavilist.d' "$top/docs/instdeps.txt" || fail "docs\\instdeps.txt shows no Ninja file"
+# windows.txt is the user's, not the developer's build notes.
+if grep -n -i -e 'apt-get' -e 'debian' -e 'wine' -e 'import only' "$top/docs/windows.txt"; then
+  fail "the zip's windows.txt holds the developer's build notes"
 fi
 for said in 'if %errorlevel% neq 0 exit /b %errorlevel%' 'tmp\.raw\.lock' '--grid-colour' \
             '%~dp0snd\\"' 'code page' '260 characters'; do
@@ -92,7 +138,7 @@ done
 linux=$work/linux
 mkdir -p "$linux/tool"
 cp -R "$examples/song" "$linux/song"
-for program in "${linux_programs[@]:1}"; do ln -s "$program" "$linux/tool/"; done
+for program in "${linux_programs[@]:1:3}"; do ln -s "$program" "$linux/tool/"; done
 ln -s "$(command -v sox)" "$linux/tool/sox"
 status=0
 (cd "$linux" && "${linux_programs[0]}" 'song\instruments.txt' out song >stdout.txt) || status=$?
@@ -140,3 +186,36 @@ cmp "$top/sprite/palette.bin" "$linux/sprite/palette.bin" || fail "png2cells.exe
   fail "the Linux png2cells cannot read the picture cells2png.exe drew"
 cmp "$linux/sprite/drawn.bin" "$linux/sprite/cells.bin" || fail "the drawn picture holds other cells"
 echo "same sprite cells and palette words"
+
+((with_previews)) || exit 0
+# The previews of the made files, rendered under Wine and on Linux.
+for made in "$linux"/song/out/*.qfm "$linux"/song/out/*.qsm; do
+  name=$(basename "$made")
+  "${linux_previews[0]}" "$made" "$linux/$name.wav" --seconds 0.5 ||
+    fail "the Linux instpreview failed on $name"
+  (cd "$top" && "$wine" "$top/instpreview.exe" "song\\out\\$name" "$name.wav" --seconds 0.5) ||
+    fail "instpreview.exe failed on $name"
+  cmp "$top/$name.wav" "$linux/$name.wav" || fail "instpreview.exe rendered $name otherwise than Linux"
+done
+echo "same previews: $(cd "$linux/song/out" && echo *.q[fs]m)"
+
+# The report page of the song: written under Wine, the same bytes as on Linux.
+(cd "$linux" && "${linux_previews[1]}" 'song\instruments.txt' out song report.html) ||
+  fail "the Linux instreport failed"
+(cd "$top" && "$wine" "$top/instreport.exe" 'song\instruments.txt' out song report.html) ||
+  fail "instreport.exe failed"
+cmp "$top/report.html" "$linux/report.html" || fail "instreport.exe wrote another page than Linux"
+# The browser plays every preview of the page written under Wine.
+export HOME=$work
+timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run \
+  --disable-background-networking --disable-component-update --disable-sync \
+  --disable-dev-shm-usage --mute-audio --user-data-dir="$work/profile" \
+  --virtual-time-budget=10000 --dump-dom "file://$top/report.html" \
+  >"$work/dom.html" 2>>"$work/chromium.log" || fail "chromium could not open the page"
+players=$(grep -o '<audio[^>]*>' "$work/dom.html" || true)
+count=$(grep -c '<audio' <<<"$players" || true)
+((count > 0)) || fail "the page has no player"
+! grep -q 'data-error' <<<"$players" || fail "a player the browser cannot play"
+[[ $(grep -c 'data-duration="[0-9]' <<<"$players") == "$count" ]] ||
+  fail "a player whose sound the browser did not read"
+echo "same report page; the browser plays its $count players"

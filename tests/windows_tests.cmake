@@ -44,3 +44,10 @@ if(NOT WIN32 AND NOT QUAVI_INSTRUMENTED)
   set_tests_properties(windows.runner.StartsAgainOnlyWhatWineDidNotStart
     PROPERTIES LABELS cli)
 endif()
+
+# How the Windows build finds or fetches the source tarballs of its
+# libraries (run on any build: it needs CMake only, and no network).
+add_test(NAME package.windows_sources
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows_sources_test.sh
+          ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/windows-sources-test)
+set_tests_properties(package.windows_sources PROPERTIES LABELS package)
