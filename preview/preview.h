@@ -37,8 +37,8 @@ bool Identify(const std::string& bytes, const std::string& name,
 constexpr int kLfoRates = 8;
 constexpr int kLfoOff = -1;
 
-// The LFO of an --lfo value: "off" (kLfoOff) or one digit 0-7. False for
-// anything else.
+// The LFO as a command line gives it: "off" (kLfoOff) or one digit 0-7.
+// False for anything else.
 bool ParseLfo(const std::string& text, int* lfo);
 
 struct Options {

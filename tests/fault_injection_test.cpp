@@ -9,9 +9,9 @@
 //   exactly those of the run without a fault;
 // - any other exit: standard error holds "program: ..." lines only, the
 //   sources are untouched, every older output holds its older bytes or the
-//   fault-free run's (or those of a run that could not read its input, where
-//   the scene names them), and no file is left that neither the scene nor the
-//   fault-free run has (a temporary file may stay only when the failed call
+//   fault-free run's (a list that cannot be read leaves the pointer list as
+//   it was), and no file is left that neither the scene nor the fault-free
+//   run has (a temporary file may stay only when the failed call
 //   was the removal itself).
 //
 // Under the sanitizers the library is preloaded in front of the sanitizer
@@ -64,9 +64,6 @@ struct Scene {
   std::map<std::string, std::string> files = {};  // the scene's files and bytes
   Strings sources = {};       // files the run only reads
   Strings olderOutputs = {};  // files of an earlier run that the run replaces
-  // Bytes an older output may also hold after a failed run: what the run
-  // writes when it cannot read its input.
-  std::map<std::string, std::string> unreadInputOutputs = {};
   bool converters = false;    // tool/ holds the stand-in converter
 };
 
@@ -298,9 +295,7 @@ Strings FailureFaults(const Scene& scene, const Outcome& run, const Tree& before
   }
   for (const std::string& output : scene.olderOutputs) {
     const std::string now = At(after, output);
-    const auto unread = scene.unreadInputOutputs.find(output);
-    if (now != At(before, output) && now != At(faultFree, output) &&
-        (unread == scene.unreadInputOutputs.end() || now != "file:" + unread->second)) {
+    if (now != At(before, output) && now != At(faultFree, output)) {
       faults.push_back("older " + output + " lost: neither its older nor its new bytes");
     }
   }
@@ -390,9 +385,6 @@ Scene InstlistScene(const std::string& name, bool earlierRun) {
       scene.files[older] = "older";
       scene.olderOutputs.push_back(older);
     }
-    // A list that cannot be read gives a bare pointer list.
-    scene.unreadInputOutputs["snd/out/quavilist.68k"] =
-        "; Quavi Pointer List for snd\\list.txt :) \r\n    Quavi_ListEnd\r\n\r\n\r\n";
   } else {
     scene.files["snd/list.txt"] = "wav kick.wav 8000\nnul\nqsm snare.qsm\n";
     scene.files["snd/kick.wav"] = Bytes(100, 1);
