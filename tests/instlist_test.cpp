@@ -105,14 +105,19 @@ class InstlistTest : public testing::Test {
 
   std::string PointerList() const { return dir.Read("snd/out/quavilist.68k"); }
 
-  // Waits until a started stand-in converter has logged its call (and now
-  // waits, when told to be slow); returns when it had.
-  std::chrono::steady_clock::time_point AwaitConverterCall() const {
-    for (int wait = 0; wait < 2000; ++wait) {
-      if (dir.Exists("calls.log") &&
-          dir.Read("calls.log").find("END\n") != std::string::npos) {
-        break;
+  // Waits until the stand-in converters have logged `count` calls (the last
+  // one now waits, when told to); returns when they had. Gives up after a
+  // minute, which the checks of the calls then show.
+  std::chrono::steady_clock::time_point AwaitConverterCalls(size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string log = dir.Exists("calls.log") ? dir.Read("calls.log") : "";
+      size_t ends = 0;
+      for (size_t at = log.find("END\n"); at != std::string::npos;
+           at = log.find("END\n", at + 1)) {
+        ++ends;
       }
+      if (ends >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return std::chrono::steady_clock::now();
@@ -1205,45 +1210,46 @@ TEST_F(InstlistTest, SignalWhileAConverterRunsGivesTheOutputItsTimeBack) {
 // A signal that ends instlist while a converter works ends the converter
 // first and waits for it (one that ignores SIGTERM gets SIGKILL two seconds
 // later): once instlist has gone the converter is gone too, and the output
-// it would have renamed into place a second (stubborn: five) after it
-// started never appears.
+// it would have renamed into place six seconds after it started never
+// appears.
 TEST_F(InstlistTest, SignalEndsTheConverterBeforeInstlistEnds) {
   InstallTools();
-  dir.Write("slow-tfi2qfm", "");
-  dir.Write("snd/list.txt", "tfi a.tfi\n");
-  dir.Write("snd/out/a.qfm", "earlier");
+  dir.Write("hang-tfi2qfm", "");
   const struct {
     int signal;
     bool stubborn;
   } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
                {SIGTERM, true}};
-  for (const auto& c : cases) {
+  std::chrono::steady_clock::time_point logged;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(std::string(strsignal(c.signal)) +
                  (c.stubborn ? ", SIGTERM ignored by the converter" : ""));
-    fs::remove(dir.path() / "calls.log");
     if (c.stubborn) dir.Write("stubborn-tfi2qfm", "");
-    std::chrono::steady_clock::time_point logged;
+    dir.Write("snd/list.txt", "tfi a" + std::to_string(i) + ".tfi\n");
     Surroundings surroundings;
     surroundings.whileRunning = [&](int pid) {
-      logged = AwaitConverterCall();
+      logged = AwaitConverterCalls(i + 1);
       kill(pid, c.signal);
     };
     const ProgramRun run = testing_support::RunInSurroundings(
         dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"},
         surroundings);
     EXPECT_EQ(run.signal, c.signal) << run.exitStatus << " " << run.err;
-    const Strings after = dir.Entries();
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    ASSERT_GT(calls[0].pid, 0);
+    ASSERT_EQ(calls.size(), i + 1);
+    ASSERT_GT(calls[i].pid, 0);
     // Collected by instlist: no such process, not even one left to init.
-    EXPECT_EQ(kill(calls[0].pid, 0), -1);
+    EXPECT_EQ(kill(calls[i].pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
-    // Past the time the converter would have written: nothing has changed.
-    std::this_thread::sleep_until(logged + (c.stubborn ? std::chrono::milliseconds(5300)
-                                                       : std::chrono::milliseconds(1300)));
-    EXPECT_EQ(dir.Entries(), after);
-    EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  }
+  // Past the time the last converter would have written: nothing has
+  // changed, and no output was ever written.
+  const Strings after = dir.Entries();
+  std::this_thread::sleep_until(logged + std::chrono::milliseconds(6300));
+  EXPECT_EQ(dir.Entries(), after);
+  for (const std::string& entry : after) {
+    EXPECT_EQ(entry.find(".qfm"), std::string::npos) << entry;
   }
 }
 
@@ -1430,21 +1436,20 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
 #else
 // Ctrl-C while a converter runs that outlasts it ends the converter (two
 // seconds on) before instlist ends: once instlist has gone the converter is
-// gone too, and the output it would have renamed into place five seconds
+// gone too, and the output it would have renamed into place six seconds
 // after it started never appears.
 TEST_F(InstlistTest, CtrlCEndsTheConverterBeforeInstlistEnds) {
   InstallTools();
+  dir.Write("hang-tfi2qfm", "");
   dir.Write("stubborn-tfi2qfm", "");
   dir.Write("snd/list.txt", "tfi a.tfi\n");
-  dir.Write("snd/out/a.qfm", "earlier");
   std::chrono::steady_clock::time_point logged;
   const ProgramRun run = testing_support::RunOnOwnConsole(
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, [&] {
-        logged = AwaitConverterCall();
+        logged = AwaitConverterCalls(1);
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
       });
   EXPECT_EQ(run.exitStatus, -1) << run.err;  // STATUS_CONTROL_C_EXIT
-  const Strings after = dir.Entries();
   const std::vector<Call> calls = Calls();
   ASSERT_EQ(calls.size(), 1u);
   HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(calls[0].pid));
@@ -1452,9 +1457,10 @@ TEST_F(InstlistTest, CtrlCEndsTheConverterBeforeInstlistEnds) {
     EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0);
     CloseHandle(converter);
   }
-  std::this_thread::sleep_until(logged + std::chrono::milliseconds(5300));
+  const Strings after = dir.Entries();
+  std::this_thread::sleep_until(logged + std::chrono::milliseconds(6300));
   EXPECT_EQ(dir.Entries(), after);
-  EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  EXPECT_FALSE(dir.Exists("snd/out/a.qfm"));
 }
 #endif
 

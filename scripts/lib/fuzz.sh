@@ -9,9 +9,12 @@ FUZZ_TARGETS=(
   "instlist/list_fields_fuzz:30000"
   "instlist/command_line_fuzz:25000"
   "sound/fm_instrument_fuzz:60000"
+  "sound/driver_file_fuzz:60000"
   "sound/sample_fuzz:4000"
+  "preview/preview_fuzz:20000"
   "celltranspose/transpose_stream_fuzz:25000"
   "sprite/png_file_fuzz:20000"
+  "report/report_page_fuzz:20000"
 )
 # The targets are built in the sanitizer suite's tree (scripts/lib/suite.sh).
 FUZZ_BUILD=$SANITIZER_SUITE_BUILD
