@@ -10,6 +10,7 @@
 #include "output_check.h"
 #include "pointer_list.h"
 #include "program_start.h"
+#include "wav_length.h"
 
 namespace conversion {
 
@@ -91,42 +92,6 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
     }
   }
   return true;
-}
-
-// True when the line names its file whole; else reports it, as
-// `nothingDone`. A name left out (two spaces after the kind word) would name
-// the base directory itself. On a wav or pcm line a quoted name with a
-// space lends its second word to the rate, which is read at single spaces
-// only: `wav "Big Hit.wav" 8000` has the rate `Hit.wav"`.
-bool NamesItsFile(const LineJob& job, const std::string& nothingDone,
-                  bool readsRate) {
-  if (job.fields.sourceName.empty()) {
-    Report(job, nothingDone, "no file name after the kind word");
-    return false;
-  }
-  const std::string& line = job.line;
-  const size_t open = job.fields.kind.size() + 1;
-  if (!readsRate || line.empty() || line[0] == '"' || open >= line.size() ||
-      line[open] != '"') {
-    return true;
-  }
-  const size_t close = line.find('"', open + 1);
-  const std::string quoted =
-      line.substr(open, close == std::string::npos ? std::string::npos
-                                                   : close - open + 1);
-  if (quoted.find(' ') == std::string::npos) return true;
-  Report(job, nothingDone,
-         "the rate was read from inside the quoted name " + quoted +
-             ", as fields after the name are counted at every space; rename "
-             "the file so that its name has no spaces");
-  return false;
-}
-
-// Warns of a sample line that names no rate (MissingRateWarning).
-void WarnOfMissingRate(const LineJob& job, const std::string& rate,
-                       const std::string& variant, bool throughSox) {
-  const std::string warning = MissingRateWarning(rate, variant, throughSox);
-  if (!warning.empty()) job.io->Warn(LineName(job), warning);
 }
 
 // Fills the line's slot in the include section with its label and the
@@ -233,7 +198,7 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
   const std::string program(work.programs[0]);
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string outputPath = FillSlots(job, work);
-  const bool start = NamesItsFile(job, "nothing started", false) &&
+  const bool start = !job.stopped &&
                      CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath}});
@@ -242,13 +207,24 @@ void ConvertFm(const LineJob& job, const kinds::KindWork& work) {
              outputPath, start, sourcePath);
 }
 
-// sox exits 0 with an empty tmp.raw when it cannot write it (a full disk).
-// A sound file no larger than a bare WAV header may hold no sample and give
-// an empty tmp.raw rightly; from a larger one it is reported.
+// sox exits 0 with tmp.raw cut short when it cannot write it whole (a
+// full disk). From a plain WAV file the samples it must make are known
+// (LineJob::soxSamples): fewer, beyond the resampler's rounding, are
+// reported. Of any other sound file only an empty tmp.raw is: a file no
+// larger than a bare WAV header may hold no sample and give one rightly.
 bool LeftSamples(const LineJob& job, const std::string& sox,
                  const std::string& sourcePath) {
   const platform::FileStamp raw = job.io->Stamp(kScratchFile);
-  if (!raw.regular || raw.size > 0) return true;
+  if (!raw.regular) return true;
+  if (job.soxSamples) {
+    if (!wav_length::FallsShort(raw.size, *job.soxSamples)) return true;
+    Report(job, sox + " left too few samples",
+           std::string(kScratchFile) + " holds " + std::to_string(raw.size) +
+               " where " + sourcePath + " gives " +
+               std::to_string(*job.soxSamples) + " (is the disk full?)");
+    return false;
+  }
+  if (raw.size > 0) return true;
   const platform::FileStamp source = job.io->Stamp(sourcePath);
   if (!source.regular || source.size <= kBareWavSize) return true;
   Report(job, sox + " left no samples",
@@ -264,9 +240,8 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   const std::string rate = list_fields::FieldAt(job.line, 2);
   const std::string variant = list_fields::FieldAt(job.line, 3);
   const std::string outputPath = FillSlots(job, work);
-  WarnOfMissingRate(job, rate, variant, true);
   // sox always gets the rate.
-  bool start = NamesItsFile(job, "nothing started", true) &&
+  bool start = !job.stopped &&
                CanPass(job, "nothing started",
                        {{"source path", sourcePath},
                         {"rate", rate, false},
@@ -307,8 +282,7 @@ void ConvertPcm(const LineJob& job, const kinds::KindWork& work) {
   const std::string variant = list_fields::FieldAt(job.line, 3);
   const std::string outputPath = FillSlots(job, work);
   const std::string passedRate = RatePassed(variant) ? rate : std::string();
-  WarnOfMissingRate(job, rate, variant, false);
-  const bool start = NamesItsFile(job, "nothing started", true) &&
+  const bool start = !job.stopped &&
                      CanPass(job, "nothing started",
                              {{"source path", sourcePath},
                               {"output path", outputPath},
@@ -324,7 +298,7 @@ void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
   const std::string& sourcePath = job.fields.sourcePath;
   const std::string target = FillSlots(job, work);
   std::string why;
-  if (NamesItsFile(job, "nothing copied", false) &&
+  if (!job.stopped &&
       CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
@@ -365,25 +339,16 @@ std::string PcmCommandLine(const std::string& program,
          RateTail(rate, variant, leadBytes);
 }
 
-std::string MissingRateWarning(const std::string& rate,
-                               const std::string& variant, bool throughSox) {
-  if (!rate.empty()) return "";
-  if (throughSox) {
-    return "no rate: sox keeps the sound's own rate, while the sample is "
-           "marked with the driver's default rate";
+void ReportFindings(const std::vector<line_judgement::Finding>& findings,
+                    RunState* state, LineIo* io) {
+  for (const line_judgement::Finding& finding : findings) {
+    if (finding.severity == line_judgement::Severity::kError) {
+      state->failed = true;
+      io->Report(finding.what, finding.why);
+    } else {
+      io->Warn(finding.what, finding.why);
+    }
   }
-  if (RatePassed(variant)) {
-    return "no rate: the sample is marked with the driver's default rate; "
-           "write v1 as the fourth field when that is meant";
-  }
-  return "";
-}
-
-std::string MistypedKindReason(std::string_view kind) {
-  const std::string_view meant = kinds::ResembledKind(kind);
-  if (meant.empty()) return "";
-  return "it resembles " + std::string(meant) +
-         ", but kind words are lower case and followed by one space";
 }
 
 std::string ConvertLine(const LineJob& job) {
@@ -404,14 +369,10 @@ std::string ConvertLine(const LineJob& job) {
     case kinds::Branch::kCopy:
       CopyReadyMade(job, work);
       break;
-    case kinds::Branch::kNone: {
-      // Any other kind, the empty one included, is passed over in silence,
-      // unless it is plainly a kind word mistyped: skipping it moves every
-      // later instrument up one place in the driver's table.
-      const std::string reason = MistypedKindReason(job.fields.kind);
-      if (!reason.empty()) Report(job, "skipped, no kind word", reason);
+    case kinds::Branch::kNone:
+      // Any other kind only takes its index; the judgement reported the
+      // line when it is plainly a kind word mistyped.
       return std::string();
-    }
   }
   return EntryLine(job);
 }

@@ -4,11 +4,15 @@
 // line's entry line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.h"
 #include "line_io.h"
+#include "line_judgement.h"
 #include "list_fields.h"
 #include "run_state.h"
 
@@ -20,27 +24,26 @@ struct LineJob {
   const std::string& line;
   const list_fields::LineFields& fields;  // derived from `line`
   LineIo* io;
+  // The line's judgement stopped its work (line_judgement::Verdict::Stops):
+  // its command lines are printed, nothing is started or copied.
+  bool stopped;
+  // On a wav line: the samples tmp.raw must hold (Verdict::soxSamples);
+  // none keeps the check that sox left any.
+  std::optional<std::uint64_t> soxSamples;
 };
 
-// Handles the line of `job`. A line that converts or copies a file adds its
-// include block to the run state. Failures are reported through the job's
-// LineIo and mark the run as failed; the run goes on. Returns the line's
-// entry line for the pointer list, or "" for a line of no known kind, which
-// does nothing.
+// Handles the line of `job`, whose judgement (line_judgement.h) was
+// reported already. A line that converts or copies a file adds its include
+// block to the run state. Failures are reported through the job's LineIo
+// and mark the run as failed; the run goes on. Returns the line's entry
+// line for the pointer list, or "" for a line of no known kind, which does
+// nothing.
 std::string ConvertLine(const LineJob& job);
 
-// The warning of a sample line (wav: `throughSox`, pcm) whose rate field is
-// empty: sox keeps the sound's own rate, and pcm2qsm marks the sample with
-// the driver's default rate, which it plays at whatever the samples hold.
-// "" when the line names a rate, or is a pcm line whose variant v1 leaves
-// the rate out on purpose.
-std::string MissingRateWarning(const std::string& rate,
-                               const std::string& variant, bool throughSox);
-
-// Why a line whose kind is no kind word is reported although it is
-// skipped: it is plainly a kind word mistyped (kinds::ResembledKind).
-// "" for any other kind, which passes in silence.
-std::string MistypedKindReason(std::string_view kind);
+// Reports `findings` through `io`: an error as a failure of the run, a
+// warning as a warning.
+void ReportFindings(const std::vector<line_judgement::Finding>& findings,
+                    RunState* state, LineIo* io);
 
 // The command lines, exactly as printed and started, of `program` (from the
 // kind table), quoted for a program that reads them in the code page of

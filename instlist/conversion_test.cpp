@@ -9,6 +9,7 @@
 #include "device_name.h"
 #include "fake_line_io.h"
 #include "kinds.h"
+#include "line_judgement.h"
 #include "pointer_list.h"
 #include "run_state.h"
 
@@ -95,6 +96,35 @@ std::vector<pointer_list::IncludeBlock> Include(const std::string& label,
   return {{label, "\"snd\\out\\" + name + "\""}};
 }
 
+// The sources as the scripted world has them: present or not, of its size,
+// their bytes not looked at.
+class ScriptLooks : public line_judgement::SourceLooks {
+ public:
+  explicit ScriptLooks(FakeLineIo* io) : io_(io) {}
+  line_judgement::SourceLook Look(const std::string& path) override {
+    const platform::FileStamp stamp = io_->Stamp(path);
+    return {stamp.exists, false, stamp.size, ""};
+  }
+
+ private:
+  FakeLineIo* io_;
+};
+
+// The line judged, its findings reported and its work done, as instlist
+// does it; the line's entry line.
+std::string JudgedAndConverted(const std::string& line, RunState* state,
+                               FakeLineIo* io,
+                               list_fields::LineFields* fields = nullptr) {
+  ScriptLooks looks(io);
+  const line_judgement::Verdict verdict =
+      line_judgement::JudgeLine(line, state->lineIndex, true, *state, &looks);
+  ReportFindings(verdict.findings, state, io);
+  if (fields != nullptr) *fields = verdict.fields;
+  if (verdict.kind == kinds::Kind::kNone) return "";
+  return ConvertLine(
+      {state, line, verdict.fields, io, verdict.Stops(), verdict.soxSamples});
+}
+
 // One list line at index 4, in a world scripted by `script`, and all that
 // its work does.
 struct Row {
@@ -118,7 +148,9 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
   const std::string pcm = R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 8000)";
   const Strings wavRun = {sox, pcmOfWav};
   const Strings tmpRaw = {"tmp.raw"};
-  const std::string lowerCase = "but kind words are lower case and followed by one space";
+  const std::string lowerCase =
+      "but kind words are lower case and followed by one space; a line meant "
+      "to be skipped starts with ; or #";
   const auto piano = Include("piano", "Piano.qfm");
   const auto kick = Include("kick", "Kick.qsm");
   const auto hat = Include("hat", "Hat.qsm");
@@ -371,7 +403,10 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
       {"nul", "nul", {}, {"NULL INSTRUMENT..."}, {}, {}, {}, {},
        "    Quavi_ListEntry 0 ; 4 Empty/unused", {}},
       {"other kind", "mid Song.mid", {}, {}, {}, {}, {}, {}, "", {}},
-      {"kind word with more letters", "vgix Piano.vgi", {}, {}, {}, {}, {}, {}, "", {}},
+      {"kind word with a letter added", "vgix Piano.vgi", {}, {}, {},
+       {"skipped, no kind word: it resembles the kind word vgi; a line meant "
+        "to be skipped starts with ; or #"},
+       {}, {}, "", {}},
       {"empty line", "", {}, {}, {}, {}, {}, {}, "", {}},
       {"kind in capitals", "VGI Piano.vgi", {}, {}, {},
        {"skipped, no kind word: it resembles vgi, " + lowerCase}, {}, {}, "", {}},
@@ -388,9 +423,10 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
     SCOPED_TRACE(row.what);
     RunState state = BuildRunState({"list.txt", "out", "snd"});
     state.lineIndex = 4;
-    const list_fields::LineFields fields = list_fields::DeriveLine(row.line, "snd");
     FakeLineIo io(row.script);
-    EXPECT_EQ(ConvertLine({&state, row.line, fields, &io}), row.entry);
+    list_fields::LineFields fields;
+    const std::string entry = JudgedAndConverted(row.line, &state, &io, &fields);
+    EXPECT_EQ(entry, row.entry);
     EXPECT_EQ(io.console, row.console);
     EXPECT_EQ(io.started, row.started);
     Strings reports;
@@ -446,8 +482,7 @@ TEST(ConvertLineTest, HowToolsAreSetUpIsToldOnce) {
   FakeLineIo io(script);
   RunState state = BuildRunState({"list.txt", "out", "snd"});
   for (const std::string line : {"tfi a.tfi", "wav b.wav 8000", "tfi c.tfi"}) {
-    const list_fields::LineFields fields = list_fields::DeriveLine(line, "snd");
-    ConvertLine({&state, line, fields, &io});
+    JudgedAndConverted(line, &state, &io);
     ++state.lineIndex;
   }
   ASSERT_EQ(io.reports.size(), 3u);

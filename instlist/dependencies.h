@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "line_judgement.h"
 #include "run_state.h"
 
 namespace dependencies {
@@ -21,21 +22,25 @@ struct RunFiles {
   // once, in list order; none of them is an input too.
   std::vector<std::string> made;
   std::unordered_set<std::string> seen;  // the inputs and the made files
+  // What keeps the run from being right, in list order: the findings that
+  // fail instlist's run, and the names make or Ninja cannot read back, with
+  // which no dependency file is written.
+  std::vector<line_judgement::Finding> refusals;
 };
 
 // Adds `file` to the inputs unless it is there already.
 void AddInput(const std::string& file, RunFiles* files);
 
-// Adds what `line` of the list reads and starts, and what it makes: the
-// source file of a line whose kind reads one, the programs its kind starts,
-// and the file it converts or copies into the output directory of `state`.
-// A line that produces nothing adds nothing.
-void AddLineFiles(const std::string& line, const RunState& state,
-                  RunFiles* files);
+// Adds what the list line judged as `verdict` reads and starts, and what it
+// makes: the source file of a line whose kind reads one, the programs its
+// kind starts, and the file it converts or copies into the output
+// directory; and its refusals. A line that produces nothing adds no file.
+void AddLineFiles(const line_judgement::Verdict& verdict, RunFiles* files);
 
 // The pointer list of `state`, as inputs the list and what each of its
-// lines needs, and what they make. Returns false with the reason in `why`
+// lines needs, and what they make, each line judged with `looks`. Returns false with the reason in `why`
 // when the list cannot be opened or read.
-bool CollectRunFiles(const RunState& state, RunFiles* files, std::string* why);
+bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
+                     RunFiles* files, std::string* why);
 
 }  // namespace dependencies

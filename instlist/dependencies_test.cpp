@@ -31,15 +31,27 @@ std::string Tool(const std::string& name) {
 
 const RunState kState = BuildRunState({"list.txt", "out", "snd"});
 
+// No source is there to look at.
+class NoFiles : public line_judgement::SourceLooks {
+ public:
+  line_judgement::SourceLook Look(const std::string&) override { return {}; }
+};
+
+line_judgement::Verdict Judged(const std::string& line, const RunState& state,
+                               std::int64_t lineIndex = 1) {
+  NoFiles noFiles;
+  return line_judgement::JudgeLine(line, lineIndex, true, state, &noFiles);
+}
+
 Files LineFiles(const std::string& line) {
   RunFiles files;
-  AddLineFiles(line, kState, &files);
+  AddLineFiles(Judged(line, kState), &files);
   return files.inputs;
 }
 
 Files MadeFiles(const std::string& line) {
   RunFiles files;
-  AddLineFiles(line, kState, &files);
+  AddLineFiles(Judged(line, kState), &files);
   return files.made;
 }
 
@@ -95,7 +107,7 @@ TEST(DependenciesTest, EachFileOnceInOrderOfFirstUse) {
   const RunState state = BuildRunState({"l", "o", "s"});
   for (const char* line : {"wav a.wav 8000", "pcm b.pcm 8000", "wav a.wav 11025",
                            "tfi a.tfi", "pcm a.pcm"}) {
-    AddLineFiles(line, state, &files);
+    AddLineFiles(Judged(line, state), &files);
   }
   EXPECT_EQ(files.inputs, (Files{P("s\\a.wav"), Tool("sox"), Tool("pcm2qsm"),
                                  P("s\\b.pcm"), P("s\\a.tfi"), Tool("tfi2qfm"),
@@ -103,11 +115,26 @@ TEST(DependenciesTest, EachFileOnceInOrderOfFirstUse) {
   EXPECT_EQ(files.made, (Files{P("s\\o\\a.qsm"), P("s\\o\\b.qsm"), P("s\\o\\a.qfm")}));
 }
 
+// What fails instlist's run, and a name make or Ninja cannot read back,
+// keep the dependency file from being written; warnings do not.
+TEST(DependenciesTest, RefusalsAreErrorsAndUnwritableNames) {
+  RunFiles files;
+  for (const char* line : {"wav a.wav", "tif lead.tfi", "tfi x!=touch.tfi",
+                           "qsm a;b.qsm", "vgi ok.vgi"}) {
+    AddLineFiles(Judged(line, kState), &files);
+  }
+  ASSERT_EQ(files.refusals.size(), 3u);
+  EXPECT_EQ(files.refusals[0].what, "list line 2 (tif): skipped, no kind word");
+  EXPECT_TRUE(files.refusals[1].dependencyName);
+  EXPECT_NE(files.refusals[2].why.find("';'"), std::string::npos);
+}
+
 TEST(DependenciesTest, AListThatCannotBeOpenedIsAnError) {
   const RunState state = BuildRunState({"no such list.txt", "out", "snd"});
   RunFiles files;
   std::string why;
-  EXPECT_FALSE(CollectRunFiles(state, &files, &why));
+  NoFiles noFiles;
+  EXPECT_FALSE(CollectRunFiles(state, &noFiles, &files, &why));
   EXPECT_FALSE(why.empty());
 }
 

@@ -17,13 +17,25 @@
 
 namespace depfile {
 
+// Why make or Ninja cannot read `name` back exactly from such a file, and
+// what either would do with it instead; "" for a name that is written
+// exactly. Besides the names EscapeName refuses for any reader: a control
+// byte (a tab separates names), '=' (make takes "x!=cmd:" for a shell
+// assignment and runs cmd), ';' (a recipe follows), a colon other than a
+// drive letter's (it ends a target), '%' (a pattern), '*' or '?'
+// (wildcards), '|' (order-only prerequisites), a leading '~' (a home
+// directory), a name of the form archive(member), and the bytes at which
+// Ninja ends a name: ' " & ` < > ^ (it would run the rule on every build).
+std::string NameProblem(const std::string& name);
+
 // `name` written as one file name of such a file: a space and '#' behind a
 // backslash (with the backslashes right before them doubled), '$' as "$$";
 // every other byte as it is. A colon stays a colon, as the compilers write
 // it: CMake would read "\:" as a directory separator and a colon, and a
 // drive letter (C:) needs none. Returns false with the reason in
 // `why` for a name no reader can take back: an empty one, one holding a
-// NUL byte, a CR or an LF, or one ending in a backslash or a colon.
+// NUL byte, a CR or an LF, or one ending in a backslash or a colon, and
+// every name with a NameProblem.
 bool EscapeName(const std::string& name, std::string* escaped,
                 std::string* why);
 

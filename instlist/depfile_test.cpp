@@ -14,14 +14,14 @@ TEST(DepfileTest, EscapesWhatMakeAndNinjaWouldReadOtherwise) {
       {"my song/kick 1.wav", "my\\ song/kick\\ 1.wav"},
       {"a$b$$c", "a$$b$$$$c"},
       {"take#2.wav", "take\\#2.wav"},
-      {"C:\\snd\\a:b", "C:\\snd\\a:b"},
+      {"C:\\snd\\a b", "C:\\snd\\a\\ b"},
+      {"C:/snd/a", "C:/snd/a"},
       // Backslashes are literal, except right before an escaped byte, where
       // they are doubled.
       {"song\\kick.wav", "song\\kick.wav"},
       {"dir\\ x", "dir\\\\\\ x"},
       {"x\\\\#y", "x\\\\\\\\\\#y"},
-      {"tab\there", "tab\there"},
-      {"(1)-[2]_%=@!~,+.\x80\xff", "(1)-[2]_%=@!~,+.\x80\xff"},
+      {"(1)-[2]_@!~,+{}.\x80\xff", "(1)-[2]_@!~,+{}.\x80\xff"},
   };
   for (const auto& [name, written] : cases) {
     std::string escaped, why;
@@ -37,6 +37,32 @@ TEST(DepfileTest, RefusesNamesNoReaderTakesBack) {
     std::string escaped, why;
     EXPECT_FALSE(EscapeName(name, &escaped, &why)) << name;
     EXPECT_FALSE(why.empty());
+  }
+}
+
+// Names that make reads as syntax, whatever the escape: each is refused
+// with what make would make of it.
+TEST(DepfileTest, RefusesNamesMakeReadsAsSyntax) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"snd/x!=touch${IFS}PWNED.tfi", "'='"},
+      {"snd/a;b.qsm", "';'"},
+      {"snd/a:b.qsm", "':'"},
+      {"snd/C:/a.qsm", "':'"},
+      {"snd/100%.qsm", "'%'"},
+      {"snd/a*.qsm", "'*'"},
+      {"snd/a?.qsm", "'?'"},
+      {"snd/a|b.qsm", "'|'"},
+      {"tab\there", "control byte"},
+      {"~snd/a.qsm", "'~'"},
+      {"snd/a&b.qsm", "Ninja ends a name at '&'"},
+      {"snd/don't.wav", "Ninja ends a name at an apostrophe"},
+      {"snd/lib(member)", "archive"},
+  };
+  for (const auto& [name, meaning] : cases) {
+    std::string escaped, why;
+    EXPECT_FALSE(EscapeName(name, &escaped, &why)) << name;
+    EXPECT_NE(why.find(meaning), std::string::npos) << name << ": " << why;
+    EXPECT_EQ(NameProblem(name), why);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "depfile.h"
 #include "device_name.h"
 #include "file_identity.h"
+#include "line_judgement.h"
 #include "messages.h"
 #include "output_file.h"
 #include "path_parts.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
 
   dependencies::RunFiles files;
   std::string why;
-  if (!dependencies::CollectRunFiles(state, &files, &why)) {
+  line_judgement::SystemSourceLooks looks;
+  if (!dependencies::CollectRunFiles(state, &looks, &files, &why)) {
     return common::ReportFailure(kProgram,
                                  {state.listPath, "cannot read the list: " + why});
   }
@@ -64,6 +66,12 @@ int main(int argc, char** argv) {
                            &failure)) {
     return common::ReportFailure(kProgram, failure);
   }
+  // A list that fails instlist's run, or names a file that make or Ninja
+  // would misread, gets no new dependency file: the earlier one stays.
+  for (const line_judgement::Finding& refusal : files.refusals) {
+    common::ReportError(kProgram, refusal.what, refusal.why);
+  }
+  if (!files.refusals.empty()) return 1;
   std::string text;
   if (!depfile::Format(files.target, files.inputs, files.made, &text, &why)) {
     return common::ReportFailure(kProgram, {state.listPath, why});

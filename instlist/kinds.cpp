@@ -16,15 +16,23 @@ constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 // Built on first use, so a caller at any time finds it made.
 const std::pair<std::string_view, KindWork> (&Kinds())[8] {
   static const std::pair<std::string_view, KindWork> kinds[8] = {
-      {"vgi", {Branch::kConvertFm, {kVgi2qfm}, {}, false, ".qfm"}},
-      {"nul", {Branch::kEmptyEntry, {}, {}, false, {}}},
-      {"wav", {Branch::kConvertWav, {kSox, kPcm2qsm}, {}, false, ".qsm"}},
-      {"qsm", {Branch::kCopy, {}, "QSM File ", false, {}}},
-      {"pcm", {Branch::kConvertPcm, {kPcm2qsm}, {}, false, ".qsm"}},
-      {"tfi", {Branch::kConvertFm, {kTfi2qfm}, {}, false, ".qfm"}},
-      {"qps", {Branch::kCopy, {}, "QPS File ", false, {}}},
+      {"vgi", {Branch::kConvertFm, {kVgi2qfm}, {}, false, ".qfm", Kind::kVgi,
+               Format::kQfm, ".vgi"}},
+      {"nul", {Branch::kEmptyEntry, {}, {}, false, {}, Kind::kNul, Format::kNone,
+               {}}},
+      {"wav", {Branch::kConvertWav, {kSox, kPcm2qsm}, {}, false, ".qsm",
+               Kind::kWav, Format::kQsm, ".wav"}},
+      {"qsm", {Branch::kCopy, {}, "QSM File ", false, {}, Kind::kQsm,
+               Format::kQsm, ".qsm"}},
+      {"pcm", {Branch::kConvertPcm, {kPcm2qsm}, {}, false, ".qsm", Kind::kPcm,
+               Format::kQsm, ".pcm"}},
+      {"tfi", {Branch::kConvertFm, {kTfi2qfm}, {}, false, ".qfm", Kind::kTfi,
+               Format::kQfm, ".tfi"}},
+      {"qps", {Branch::kCopy, {}, "QPS File ", false, {}, Kind::kQps,
+               Format::kQps, ".qps"}},
       // A qfm line shows the output path, qsm and qps lines the source.
-      {"qfm", {Branch::kCopy, {}, "QFM File ", true, {}}},
+      {"qfm", {Branch::kCopy, {}, "QFM File ", true, {}, Kind::kQfm,
+               Format::kQfm, ".qfm"}},
   };
   return kinds;
 }
@@ -58,6 +66,25 @@ const KindWork& WorkOfKind(std::string_view kind) {
     if (word == kind) return work;
   }
   return kNothing;
+}
+
+std::string_view KindWord(Kind kind) {
+  for (const auto& [word, work] : Kinds()) {
+    if (work.kind == kind) return word;
+  }
+  return std::string_view();
+}
+
+std::string_view KindOfExtension(std::string_view name) {
+  for (const auto& [word, work] : Kinds()) {
+    const std::string_view extension = work.sourceExtension;
+    if (!extension.empty() && name.size() > extension.size() &&
+        EqualIgnoringAsciiCase(name.substr(name.size() - extension.size()),
+                               extension)) {
+      return word;
+    }
+  }
+  return std::string_view();
 }
 
 bool IsKnownKind(std::string_view kind) {
@@ -94,6 +121,35 @@ std::string_view ResembledKind(std::string_view kind) {
     if ((rest.empty() && kind != word) || StartsWithOtherBlank(rest)) {
       return word;
     }
+  }
+  return std::string_view();
+}
+
+namespace {
+
+// True when `a` becomes `b` by one edit: a letter changed, added or
+// dropped, or two neighbouring letters swapped (letter case ignored).
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.size() - b.size() > 1) return false;
+  size_t i = 0;
+  while (i < b.size() && AsciiLower(a[i]) == AsciiLower(b[i])) ++i;
+  if (i == b.size()) return a.size() != b.size();  // one added at the end
+  if (a.size() != b.size()) {
+    return EqualIgnoringAsciiCase(a.substr(i + 1), b.substr(i));
+  }
+  if (EqualIgnoringAsciiCase(a.substr(i + 1), b.substr(i + 1))) return true;
+  return i + 1 < a.size() && AsciiLower(a[i]) == AsciiLower(b[i + 1]) &&
+         AsciiLower(a[i + 1]) == AsciiLower(b[i]) &&
+         EqualIgnoringAsciiCase(a.substr(i + 2), b.substr(i + 2));
+}
+
+}  // namespace
+
+std::string_view MistypedKind(std::string_view kind) {
+  if (IsKnownKind(kind)) return std::string_view();
+  for (const auto& entry : Kinds()) {
+    if (OneEditApart(kind, entry.first)) return entry.first;
   }
   return std::string_view();
 }

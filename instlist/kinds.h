@@ -9,6 +9,12 @@
 
 namespace kinds {
 
+// The kind of a line: its kind word, or none.
+enum class Kind { kNone, kVgi, kTfi, kWav, kPcm, kQsm, kQps, kQfm, kNul };
+
+// The format of the file a line puts into the output directory.
+enum class Format { kNone, kQfm, kQsm, kQps };
+
 // What a line of a kind does: the branch ConvertLine takes for it.
 enum class Branch { kNone, kEmptyEntry, kConvertFm, kConvertWav, kConvertPcm,
                     kCopy };
@@ -27,6 +33,10 @@ struct KindWork {
   // The extension of the file a conversion makes from the source's stem
   // (".qfm", ".qsm"); empty for a copy, which keeps the source's name.
   std::string_view madeExtension;
+  Kind kind = Kind::kNone;
+  Format madeFormat = Format::kNone;
+  // The extension of the files a line of the kind reads (".wav").
+  std::string_view sourceExtension;
 };
 
 // sox, the one program a line starts that does not come with the
@@ -41,6 +51,13 @@ bool ReadsSource(const KindWork& work);
 // (compared whole, byte for byte) gets Branch::kNone, no source and no
 // program.
 const KindWork& WorkOfKind(std::string_view kind);
+
+// The kind word of `kind` ("wav"); empty for Kind::kNone.
+std::string_view KindWord(Kind kind);
+
+// The kind word whose lines read files with the extension of `name` (".wav"
+// in any letter case gives "wav"); empty when no kind reads such files.
+std::string_view KindOfExtension(std::string_view name);
 
 // True when `kind` is one of the kind words. A line of any other kind does
 // nothing but take its index, so its values need not be derived.
@@ -57,5 +74,10 @@ std::string MadeName(const KindWork& work, const std::string& sourceName);
 // tab, a CR, a no-break space: "tfi<TAB>bass.tfi" is one field). Empty for
 // any other text, a kind word itself included.
 std::string_view ResembledKind(std::string_view kind);
+
+// The kind word that `kind`, itself none, is plainly a slip of: one letter
+// changed, added or dropped, or two neighbours swapped ("tif", "wavv",
+// "pcn"), in any letter case. Empty for any other text.
+std::string_view MistypedKind(std::string_view kind);
 
 }  // namespace kinds

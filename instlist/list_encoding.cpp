@@ -57,6 +57,26 @@ std::string EncodingWarning(std::string_view firstLine, bool endedAtLf) {
   return std::string();
 }
 
+EncodingFinding JudgeEncoding(std::string_view firstLine, bool endedAtLf) {
+#ifdef _WIN32
+  const char* const saveAs = "save it as ANSI";
+#else
+  const char* const saveAs = "save it as UTF-8 without a byte-order mark";
+#endif
+  if (IsUtf16(firstLine)) {
+    return {std::string("looks like UTF-16 text, whose bytes match no kind "
+                        "word; ") + saveAs,
+            true};
+  }
+  if (StartsWith(firstLine, "\xEF\xBB\xBF")) {
+    return {std::string("starts with a UTF-8 byte-order mark, which is read "
+                        "as part of the first line; ") + saveAs,
+            true};
+  }
+  return {EncodingWarning(firstLine, endedAtLf),
+          CostsAnInstrument(firstLine, endedAtLf)};
+}
+
 namespace {
 
 // True when `text` holds a byte beyond ASCII and is valid UTF-8 throughout:

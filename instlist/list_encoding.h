@@ -29,6 +29,19 @@ std::string EncodingWarning(std::string_view firstLine, bool endedAtLf);
 // one, see kinds::ResembledKind.)
 bool CostsAnInstrument(std::string_view firstLine, bool endedAtLf);
 
+// The finding of a list's first line: its words ("" when the list looks
+// like plain 8-bit text) and whether it fails the run. UTF-16 and a UTF-8
+// byte-order mark always fail it: read byte for byte, such a list does not
+// say what its writer meant. Lone CRs fail it when they cost an instrument.
+// The words say what the list looks like and how to save it on this
+// platform (on Windows as ANSI, in which it reads names; elsewhere as UTF-8
+// without a byte-order mark).
+struct EncodingFinding {
+  std::string words;
+  bool fails = false;
+};
+EncodingFinding JudgeEncoding(std::string_view firstLine, bool endedAtLf);
+
 // The code page that stands for UTF-8 on Windows.
 constexpr unsigned kUtf8CodePage = 65001;
 

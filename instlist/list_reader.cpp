@@ -100,7 +100,8 @@ bool ListReader::ReadLine(std::string* line) {
 }
 
 bool ForEachLine(const std::string& listPath, LongLineReport report,
-                 const std::function<void(const std::string& line, bool skipped)>& onLine,
+                 const std::function<void(const std::string& line, bool skipped,
+                                          bool endedAtLf)>& onLine,
                  std::string* why) {
   FILE* list = platform::OpenForReading(listPath, why);
   if (list == nullptr) return false;
@@ -111,7 +112,7 @@ bool ForEachLine(const std::string& listPath, LongLineReport report,
     if (reader.Skipped() && report != nullptr) {
       report(reader.LineNumber(), reader.MaxLineBytes());
     }
-    onLine(line, reader.Skipped());
+    onLine(line, reader.Skipped(), reader.EndedAtLf());
   }
   if (reader.Failed()) {
     *why = reader.Why();

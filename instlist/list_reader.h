@@ -113,11 +113,12 @@ class ListReader {
 };
 
 // Reads the list at `listPath` (a path as the list is given, mapped by
-// platform::NativePath) to its end, handing each line and whether it was
-// skipped as too long to `onLine`; a line too long goes to `report`. False
+// platform::NativePath) to its end, handing each line, whether it was
+// skipped as too long and whether an LF ended it to `onLine`; a line too long goes to `report`. False
 // with the reason in `why` when the list cannot be opened or read.
 bool ForEachLine(const std::string& listPath, LongLineReport report,
-                 const std::function<void(const std::string& line, bool skipped)>& onLine,
+                 const std::function<void(const std::string& line, bool skipped,
+                                          bool endedAtLf)>& onLine,
                  std::string* why);
 
 }  // namespace list_reader

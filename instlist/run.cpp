@@ -2,8 +2,7 @@
 
 #include "conversion.h"
 #include "kinds.h"
-#include "label_check.h"
-#include "list_encoding.h"
+#include "line_judgement.h"
 #include "list_fields.h"
 #include "path_parts.h"
 #include "pointer_list.h"
@@ -64,21 +63,6 @@ struct Progress {
   }
 };
 
-// The list is read byte for byte whatever its encoding; a list that an
-// editor saved as UTF-16, with a UTF-8 byte-order mark or with lone CRs as
-// line ends gets one warning, seen at its first line. When the encoding
-// cost the list an instrument, the run fails. True when warned.
-bool WarnOfEncoding(Progress* run, const std::string& firstLine, bool endedAtLf) {
-  const std::string warning =
-      list_encoding::EncodingWarning(firstLine, endedAtLf);
-  if (warning.empty()) return false;
-  run->world.console.Warn(run->state.listPath, warning);
-  if (list_encoding::CostsAnInstrument(firstLine, endedAtLf)) {
-    run->state.failed = true;
-  }
-  return true;
-}
-
 // Why an output directory could not be made, with what the user may not
 // expect: only its last level is made, so a missing parent is named.
 std::string WhyNoOutputDirectory(RunFiles& files, const std::string& outDir,
@@ -89,15 +73,6 @@ std::string WhyNoOutputDirectory(RunFiles& files, const std::string& outDir,
   if (files.Stamp(parent).exists) return why;
   return why + " (only its last level is made, and " + parent +
          " does not exist)";
-}
-
-// True when the line's work is more than taking its index: a line of a
-// known kind, or one whose kind word is plainly mistyped, which is reported.
-// That report is left out for the first line of a list in an odd encoding,
-// whose warning already says why it matched nothing.
-bool HasWork(std::string_view kind, bool encodingWarned) {
-  return kinds::IsKnownKind(kind) ||
-         (!encodingWarned && !kinds::ResembledKind(kind).empty());
 }
 
 // The pointer list being written, or nothing when it could not be created
@@ -120,10 +95,9 @@ void HandleLines(Progress* run, list_reader::ListReader* reader,
                  PointerListText* pointerList) {
   RunState& state = run->state;
   std::string line;
-  list_fields::LineFields fields;  // reused from line to line
   LineIo io(run->world.console, run->world.programs, run->world.files,
             run->world.scratch);
-  bool encodingWarned = false;
+  line_judgement::SystemSourceLooks looks;
   while (reader->ReadLine(&line)) {
     // A line too long is skipped: the instrument it meant is missing, so
     // the run fails.
@@ -131,15 +105,14 @@ void HandleLines(Progress* run, list_reader::ListReader* reader,
       run->Fail("list line " + std::to_string(reader->LineNumber()),
                 list_reader::LongLineReason(reader->MaxLineBytes()));
     }
-    if (state.lineIndex == 0) {
-      encodingWarned = WarnOfEncoding(run, line, reader->EndedAtLf());
-    }
-    // Any other line only takes its index.
-    if (HasWork(list_fields::FirstFieldView(line),
-                encodingWarned && state.lineIndex == 0)) {
-      list_fields::DeriveLine(line, state.baseDir, &fields);
-      const std::string entryLine =
-          conversion::ConvertLine({&state, line, fields, &io});
+    const line_judgement::Verdict verdict = line_judgement::JudgeLine(
+        line, state.lineIndex, reader->EndedAtLf(), state, &looks);
+    conversion::ReportFindings(verdict.findings, &state, &io);
+    // A line of no kind word only takes its index.
+    if (verdict.kind != kinds::Kind::kNone) {
+      const std::string entryLine = conversion::ConvertLine(
+          {&state, line, verdict.fields, &io, verdict.Stops(),
+           verdict.soxSamples});
       if (!entryLine.empty()) pointerList->WriteLine(entryLine);
     }
     ++state.lineIndex;
@@ -211,9 +184,9 @@ int RunList(const std::vector<std::string>& args, const RunWorld& world) {
 
   // The pointer list is written as it always was; labels the assembler will
   // refuse are pointed out before it says so less plainly.
-  for (const label_check::LabelWarning& warning :
-       label_check::LabelWarnings(state.includeBlocks)) {
-    world.console.Warn(warning.what, warning.warning);
+  for (const line_judgement::Finding& finding :
+       line_judgement::LabelFindings(state.includeBlocks)) {
+    world.console.Warn(finding.what, finding.why);
   }
   pointerList.WriteText(pointer_list::EndText());
   for (const pointer_list::IncludeBlock& block : state.includeBlocks) {

@@ -12,6 +12,7 @@
 #include "device_name.h"
 #include "file_identity.h"
 #include "files.h"
+#include "line_judgement.h"
 #include "made_file.h"
 #include "messages.h"
 #include "output_file.h"
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
   }
   std::vector<report_rows::ListRow> rows;
   std::string why;
-  if (!report_rows::ReadRows(state, &rows, &why)) {
+  line_judgement::SystemSourceLooks looks;
+  if (!report_rows::ReadRows(state, &looks, &rows, &why)) {
     return common::ReportFailure(kProgram,
                                  {state.listPath, "cannot read the list: " + why});
   }
@@ -175,5 +177,13 @@ int main(int argc, char** argv) {
   for (const report_run::Outcome::Line& line : outcome.lines) {
     common::ReportError(kProgram, line.path, line.text);
   }
-  return outcome.failed ? 1 : 0;
+  // The page shows every finding; what fails instlist's run fails this one
+  // too, so a build that checks the list with instreport stops where
+  // instlist would.
+  for (const report_rows::ListRow& row : rows) {
+    for (const std::string& error : row.errors) {
+      common::ReportError(kProgram, state.listPath, error);
+    }
+  }
+  return outcome.failed || report_rows::AnyErrors(rows) ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 
 #include "audio_encoding.h"
 #include "driver_file.h"
+#include "kinds.h"
 #include "messages.h"
 #include "sample.h"
 
@@ -166,7 +167,7 @@ report_page::MadeFile Examine(const report_rows::ListRow& row,
     Unreadable(&file, why);
     return file;
   }
-  if (row.kind == "qps") {
+  if (row.madeFormat == kinds::Format::kQps) {
     file.noPreview = "QPS files are not rendered";
     return file;
   }

@@ -131,6 +131,7 @@ void Totals::Add(const report_rows::ListRow& row, const MadeFile& file) {
     ++skipped;
     if (row.emptyLine) ++empty;
   }
+  errors += static_cast<int>(row.errors.size());
   warnings += static_cast<int>(row.warnings.size());
   if (!row.madeName.empty() && !file.present) {
     ++(file.unreadable ? unreadable : missing);
@@ -163,7 +164,12 @@ std::string Head(const Heading& heading) {
 std::string Row(const report_rows::ListRow& row, const MadeFile& file,
                 const std::string& outDir) {
   std::string notes;
-  if (!row.skipped.empty()) notes += Block("warning", row.skipped);
+  if (!row.skipped.empty() && row.errors.empty()) {
+    notes += Block("warning", row.skipped);
+  }
+  for (const std::string& error : row.errors) {
+    notes += Block("failure", "error: " + error);
+  }
   for (const std::string& warning : row.warnings) {
     notes += Block("warning", "warning: " + warning);
   }
@@ -197,6 +203,8 @@ std::string Tail(const Totals& totals) {
          line("samples", "Bytes of samples", std::to_string(totals.sampleBytes)) +
          line("whole", "Bytes of all made files", std::to_string(totals.allBytes)) +
          line("skipped", "Lines skipped (no kind word)", skipped) +
+         line("errors", "Errors of the list checks (instlist's run fails)",
+              std::to_string(totals.errors)) +
          line("warnings", "Warnings of the list checks",
               std::to_string(totals.warnings)) +
          line("missing", "Made files missing", std::to_string(totals.missing)) +

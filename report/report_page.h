@@ -49,7 +49,8 @@ struct MadeFile {
 // The counts of the totals table, added up row by row.
 struct Totals {
   std::uint64_t fmBytes = 0, sampleBytes = 0, allBytes = 0;
-  int skipped = 0, empty = 0, warnings = 0, missing = 0, unreadable = 0;
+  int skipped = 0, empty = 0, errors = 0, warnings = 0, missing = 0,
+      unreadable = 0;
   void Add(const report_rows::ListRow& row, const MadeFile& file);
 };
 

@@ -2,54 +2,57 @@
 
 #include <map>
 
-#include "conversion.h"
 #include "files.h"
 #include "kinds.h"
-#include "label_check.h"
-#include "list_fields.h"
 #include "list_reader.h"
 
 namespace report_rows {
 
 ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
-                  std::int64_t slot, bool longLine, const RunState& state) {
+                  std::int64_t slot, bool longLine, bool endedAtLf,
+                  const RunState& state, line_judgement::SourceLooks* looks) {
   ListRow row;
   row.lineNumber = lineIndex + 1;
   if (longLine) {
     row.skipped = "longer than " + std::to_string(list_reader::kMaxLineBytes) +
                   " bytes: skipped";
+    row.errors.push_back("list line " + std::to_string(row.lineNumber) + ": " +
+                         row.skipped);
     return row;
   }
-  const list_fields::LineFields fields = list_fields::DeriveLine(line, state.baseDir);
-  row.kind = fields.kind;
-  const kinds::KindWork& work = kinds::WorkOfKind(fields.kind);
-  if (work.branch == kinds::Branch::kNone) {
-    const std::string mistyped = conversion::MistypedKindReason(fields.kind);
+  const line_judgement::Verdict verdict =
+      line_judgement::JudgeLine(line, lineIndex, endedAtLf, state, looks);
+  for (const line_judgement::Finding& finding : verdict.findings) {
+    (finding.severity == line_judgement::Severity::kError ? row.errors
+                                                          : row.warnings)
+        .push_back(finding.what + ": " + finding.why);
+  }
+  row.kind = verdict.fields.kind;
+  if (verdict.kind == kinds::Kind::kNone) {
     row.emptyLine = line.empty();
-    row.skipped = mistyped.empty()
-                      ? std::string(line.empty() ? "empty line" : "no kind word")
-                      : "skipped, no kind word: " + mistyped;
+    row.skipped = line.empty() ? "empty line" : "no kind word";
     return row;
   }
   row.slot = slot;
-  if (work.branch == kinds::Branch::kEmptyEntry) {
+  if (verdict.kind == kinds::Kind::kNul) {
     row.emptyEntry = true;
     return row;
   }
-  row.sourceName = fields.sourceName;
-  row.label = fields.label;
-  row.madeName = kinds::MadeName(work, fields.sourceName);
-  row.madePath = platform::NativePath(InOutDir(state, row.madeName));
-  const bool throughSox = work.branch == kinds::Branch::kConvertWav;
-  row.sample = throughSox || work.branch == kinds::Branch::kConvertPcm ||
-               fields.kind == "qsm";
-  row.fm = work.branch == kinds::Branch::kConvertFm || fields.kind == "qfm";
-  if (throughSox || work.branch == kinds::Branch::kConvertPcm) {
-    const std::string warning = conversion::MissingRateWarning(
-        list_fields::FieldAt(line, 2), list_fields::FieldAt(line, 3), throughSox);
-    if (!warning.empty()) row.warnings.push_back(warning);
-  }
+  row.sourceName = verdict.fields.sourceName;
+  row.label = verdict.fields.label;
+  row.madeName = verdict.madeName;
+  row.madePath = platform::NativePath(verdict.madePath);
+  row.madeFormat = verdict.madeFormat;
+  row.sample = verdict.madeFormat == kinds::Format::kQsm;
+  row.fm = verdict.madeFormat == kinds::Format::kQfm;
   return row;
+}
+
+bool AnyErrors(const std::vector<ListRow>& rows) {
+  for (const ListRow& row : rows) {
+    if (!row.errors.empty()) return true;
+  }
+  return false;
 }
 
 void AddLabelWarnings(std::vector<ListRow>* rows) {
@@ -64,26 +67,26 @@ void AddLabelWarnings(std::vector<ListRow>* rows) {
     for (const ListRow* row : labelRows) {
       blocks.push_back({label, "", row->lineNumber - 1});
     }
-    for (const label_check::LabelWarning& warning :
-         label_check::LabelWarnings(blocks)) {
+    for (const line_judgement::Finding& finding :
+         line_judgement::LabelFindings(blocks)) {
       for (ListRow* row : labelRows) {
-        row->warnings.push_back(warning.what + ": " + warning.warning);
+        row->warnings.push_back(finding.what + ": " + finding.why);
       }
     }
   }
 }
 
-bool ReadRows(const RunState& state, std::vector<ListRow>* rows,
-              std::string* why) {
+bool ReadRows(const RunState& state, line_judgement::SourceLooks* looks,
+              std::vector<ListRow>* rows, std::string* why) {
   std::int64_t slot = 0;
   const bool read = list_reader::ForEachLine(
       state.listPath,
       [](std::int64_t lineNumber, size_t maxLineBytes) {
         list_reader::ReportLongLineAs("instreport", lineNumber, maxLineBytes);
       },
-      [&](const std::string& line, bool skipped) {
+      [&](const std::string& line, bool skipped, bool endedAtLf) {
         rows->push_back(RowOfLine(line, static_cast<std::int64_t>(rows->size()),
-                                  slot, skipped, state));
+                                  slot, skipped, endedAtLf, state, looks));
         if (rows->back().slot >= 0) ++slot;
       },
       why);

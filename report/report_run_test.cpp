@@ -35,7 +35,8 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
   const RunState state = BuildRunState({base + "/list.txt", "out", base});
   std::vector<report_rows::ListRow> rows;
   std::string why;
-  ASSERT_TRUE(report_rows::ReadRows(state, &rows, &why)) << why;
+  line_judgement::SystemSourceLooks looks;
+  ASSERT_TRUE(report_rows::ReadRows(state, &looks, &rows, &why)) << why;
   std::string pages[2];
   const unsigned workers[2] = {1, 4};
   for (int k = 0; k < 2; ++k) {

@@ -7,13 +7,20 @@
 
 namespace {
 
+// No source is there to look at.
+class NoFiles : public line_judgement::SourceLooks {
+ public:
+  line_judgement::SourceLook Look(const std::string&) override { return {}; }
+};
+
 std::vector<report_rows::ListRow> Rows(const std::vector<std::string>& lines) {
   const RunState state = BuildRunState({"list.txt", "out", "song"});
+  NoFiles noFiles;
   std::vector<report_rows::ListRow> rows;
   std::int64_t slot = 0;
   for (const std::string& line : lines) {
     rows.push_back(report_rows::RowOfLine(line, static_cast<std::int64_t>(rows.size()),
-                                          slot, false, state));
+                                          slot, false, true, state, &noFiles));
     if (rows.back().slot >= 0) ++slot;
   }
   report_rows::AddLabelWarnings(&rows);
@@ -30,7 +37,10 @@ TEST(Rows, SlotsCountEveryEntryNulIncludedAndSkipOthers) {
   }
   EXPECT_EQ(rows[1].skipped, "empty line");
   EXPECT_EQ(rows[3].skipped, "no kind word");
-  EXPECT_NE(rows[4].skipped.find("it resembles wav"), std::string::npos);
+  EXPECT_EQ(rows[4].skipped, "no kind word");
+  ASSERT_EQ(rows[4].errors.size(), 1u);
+  EXPECT_NE(rows[4].errors[0].find("it resembles wav"), std::string::npos);
+  EXPECT_TRUE(rows[3].errors.empty());
   EXPECT_TRUE(rows[2].emptyEntry);
   EXPECT_EQ(rows[0].madeName, "piano.qfm");
   EXPECT_EQ(rows[0].madePath, "song/out/piano.qfm");
@@ -50,8 +60,10 @@ TEST(Rows, WarningsLandOnTheirLines) {
   ASSERT_EQ(rows[1].warnings.size(), 1u);
   EXPECT_NE(rows[1].warnings[0].find("write v1"), std::string::npos);
   EXPECT_TRUE(rows[2].warnings.empty());
-  ASSERT_EQ(rows[4].warnings.size(), 1u);
-  EXPECT_NE(rows[4].warnings[0].find("is no symbol name"), std::string::npos);
+  // A name make cannot read back, and a label the assembler refuses.
+  ASSERT_EQ(rows[4].warnings.size(), 2u);
+  EXPECT_NE(rows[4].warnings[0].find("cannot read the name"), std::string::npos);
+  EXPECT_NE(rows[4].warnings[1].find("is no symbol name"), std::string::npos);
 }
 
 TEST(Page, TextIsEscapedAndEncoded) {

@@ -38,8 +38,10 @@ for program in sox vgi2qfm tfi2qfm pcm2qsm; do
   cat >"$prefix/lib/quavi-asset-tools/tool/$program" <<'SH'
 #!/bin/sh
 [ -e fail-converters ] && exit 1
-case $0 in */sox) out=tmp.raw ;; *) out=$2 ;; esac
-echo made >"$out"
+# sox writes as many samples as the example's sounds give (instlist holds
+# tmp.raw against a WAV file's length).
+case $0 in */sox) head -c 65536 /dev/zero >tmp.raw; exit 0 ;; esac
+echo made >"$2"
 SH
   chmod +x "$prefix/lib/quavi-asset-tools/tool/$program"
 done

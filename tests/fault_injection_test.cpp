@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_file_bytes.h"
 #include "program_run.h"
 
 extern char** environ;
@@ -376,7 +377,7 @@ std::string Bytes(size_t size, unsigned seed) {
 Scene InstlistScene(const std::string& name, bool earlierRun) {
   Scene scene{name, "instlist", INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}};
   scene.converters = true;
-  scene.files = {{"snd/snare.qsm", Bytes(300, 3)}};
+  scene.files = {{"snd/snare.qsm", testing_support::QsmBytes(Bytes(294, 3))}};
   if (earlierRun) {
     scene.files["snd/list.txt"] = "vgi lead.vgi\nqsm snare.qsm\n";
     scene.files["snd/lead.vgi"] = std::string(43, '\0');

@@ -47,7 +47,7 @@ TEST(InstdepsTest, CommandLine) {
 
 TEST(InstdepsTest, WritesTheDependencyFileOfTheRun) {
   TempDir dir;
-  dir.Write("snd/list.txt", "wav \"my kick.wav\" 8000\r\nnul\r\n");
+  dir.Write("snd/list.txt", "tfi \"my bass.tfi\"\r\nnul\n");
   // "--" lets a name begin with '-'.
   const ProgramRun run =
       RunIn(dir.path(), INSTDEPS_EXE, {"--", "snd\\list.txt", "out", "snd", "-d"});
@@ -55,12 +55,12 @@ TEST(InstdepsTest, WritesTheDependencyFileOfTheRun) {
   EXPECT_EQ(run.out + run.err, "");
 #ifdef _WIN32
   const std::string expected =
-      "snd\\out\\quavilist.68k: \\\n snd\\list.txt \\\n snd\\my\\ kick.wav \\\n"
-      " tool\\sox.exe \\\n tool\\pcm2qsm.exe\n";
+      "snd\\out\\quavilist.68k: \\\n snd\\list.txt \\\n snd\\my\\ bass.tfi \\\n"
+      " tool\\tfi2qfm.exe\n";
 #else
   const std::string expected =
-      "snd/out/quavilist.68k: \\\n snd/list.txt \\\n snd/my\\ kick.wav \\\n"
-      " tool/sox \\\n tool/pcm2qsm\n";
+      "snd/out/quavilist.68k: \\\n snd/list.txt \\\n snd/my\\ bass.tfi \\\n"
+      " tool/tfi2qfm\n";
 #endif
   EXPECT_EQ(dir.Read("-d").substr(0, expected.size()), expected);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 #endif
 
+#include "driver_file_bytes.h"
 #include "program_run.h"
 
 namespace {
@@ -206,17 +208,17 @@ TEST_F(InstlistTest, OptionNamesBesideOtherArgumentsAreNames) {
 // written as always and the exit status stays.
 TEST_F(InstlistTest, LabelsTheAssemblerRefusesAreWarnedOf) {
   dir.Write("snd/hat.qps", "P");
-  dir.Write("snd/hat.qsm", "S");
-  dir.Write("snd/h;rm.qps", "R");
-  const ProgramRun run = RunList("qps hat.qps\nqsm hat.qsm\nqps h;rm.qps\n");
+  dir.Write("snd/hat.qsm", testing_support::QsmBytes("S"));
+  dir.Write("snd/h-rm.qps", "R");
+  const ProgramRun run = RunList("qps hat.qps\nqsm hat.qsm\nqps h-rm.qps\n");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err,
             "instlist: list lines 1 and 2: warning: the label \"hat\" is given more than "
             "once, which the assembler refuses: these lines name files of one stem\n"
-            "instlist: list line 3: warning: the label \"h;rm\" is no symbol name, which "
+            "instlist: list line 3: warning: the label \"h-rm\" is no symbol name, which "
             "the assembler refuses: a label is the file name without its last four "
             "characters, and must be letters, digits, '_', '.' or '$', not a digit first\n");
-  EXPECT_NE(PointerList().find("    Quavi_ListEntry h;rm ; 2\r\n"), std::string::npos);
+  EXPECT_NE(PointerList().find("    Quavi_ListEntry h-rm ; 2\r\n"), std::string::npos);
 }
 
 // A list that cannot be opened (a typo in its name) changes nothing: no
@@ -401,9 +403,9 @@ TEST_F(InstlistTest, BaseDirectoryEndingInABackslashIsNotCollapsed) {
 
 TEST_F(InstlistTest, OneListOfEveryKindStartsConvertersCopiesAndLinksInOrder) {
   InstallTools();
-  dir.Write("snd/Snare.qsm", "QSM");
+  dir.Write("snd/Snare.qsm", testing_support::QsmBytes("QSM"));
   dir.Write("snd/Fade.qps", "QPS");
-  dir.Write("snd/Organ.qfm", "QFM");
+  dir.Write("snd/Organ.qfm", testing_support::QfmBytes());
   const ProgramRun run = RunList(
       "vgi Piano.vgi\nnul\nwav Kick.wav 8000 v1\nqsm Snare.qsm\npcm Hat.pcm 8000\n"
       "tfi Bass.tfi\nqps Fade.qps\nqfm Organ.qfm\nmid Song.mid\n");
@@ -432,9 +434,9 @@ TEST_F(InstlistTest, OneListOfEveryKindStartsConvertersCopiesAndLinksInOrder) {
       {"tfi2qfm", {Native("snd\\Bass.tfi"), Native("snd\\out\\Bass.qfm")}},
   };
   EXPECT_EQ(Calls(), expected);
-  EXPECT_EQ(dir.Read("snd/out/Snare.qsm"), "QSM");
+  EXPECT_EQ(dir.Read("snd/out/Snare.qsm"), testing_support::QsmBytes("QSM"));
   EXPECT_EQ(dir.Read("snd/out/Fade.qps"), "QPS");
-  EXPECT_EQ(dir.Read("snd/out/Organ.qfm"), "QFM");
+  EXPECT_EQ(dir.Read("snd/out/Organ.qfm"), testing_support::QfmBytes());
   EXPECT_EQ(PointerList(),
             CrLf({"; Quavi Pointer List for snd\\list.txt :) ",
                   "    Quavi_ListEntry piano ; 0",
@@ -497,51 +499,163 @@ TEST_F(InstlistTest, ScratchFileIsDeletedBeforeEverySoxRun) {
 }
 
 // A list as an editor may save it is still read byte for byte, with one
-// warning line and the exit status of the run.
-TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneWarning) {
+// line on its encoding: UTF-16 and a byte-order mark fail the run, which
+// reads such a list wrongly; lone CRs fail it when they cost an instrument.
+TEST_F(InstlistTest, ListInAnEditorsEncodingGetsOneFinding) {
   struct Case {
     std::string list;
-    std::string warning;
+    std::string words;
     Strings console;  // after the banner and the base directory
-    int exitStatus;   // 1 when the encoding cost the list an instrument
+    int exitStatus;   // 0: the line is a warning
   } cases[] = {
       // "nul" CR LF in UTF-16, both byte orders: no line matches a kind.
-      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text; ", {}, 1},
-      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text; ", {}, 1},
+      {std::string("\xFF\xFEn\0u\0l\0\r\0\n\0", 12), "looks like UTF-16 text, ", {}, 1},
+      {std::string("\xFE\xFF\0n\0u\0l\0\r\0\n", 12), "looks like UTF-16 text, ", {}, 1},
       // And without the mark, as some tools save it.
-      {std::string("n\0u\0l\0\r\0\n\0n\0u\0l\0", 16), "looks like UTF-16 text; ", {}, 1},
-      // The mark spoils the first line only.
+      {std::string("n\0u\0l\0\r\0\n\0n\0u\0l\0", 16), "looks like UTF-16 text, ", {}, 1},
+      // The mark spoils the first line only, but fails the run even where
+      // that line is none of an instrument's.
       {"\xEF\xBB\xBFnul\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
        {"NULL INSTRUMENT..."}, 1},
       {"\xEF\xBB\xBFmid a.mid\r\nnul\r\n", "starts with a UTF-8 byte-order mark, ",
-       {"NULL INSTRUMENT..."}, 0},
+       {"NULL INSTRUMENT..."}, 1},
       {"nul\rnul\r", "has line ends of a lone CR, ", {}, 1},
+      {"; a\r; b\r", "has line ends of a lone CR, ", {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.list));
     const ProgramRun run = RunList(c.list);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
-    EXPECT_EQ(run.err.rfind("instlist: snd\\list.txt: warning: " + c.warning, 0), 0u)
-        << run.err;
+    const std::string start = std::string("instlist: snd\\list.txt: ") +
+                              (c.exitStatus == 0 ? "warning: " : "") + c.words;
+    EXPECT_EQ(run.err.rfind(start, 0), 0u) << run.err;
     EXPECT_EQ(CountLines(run.err), 1u) << run.err;
     EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd"}) + CrLf(c.console));
   }
   // A plain list with a CR inside a line gets none.
   const ProgramRun run = RunList("nul\nqsm a\rb.qsm v1\n");
-  EXPECT_EQ(run.err.find("list.txt: warning"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("list.txt: "), std::string::npos) << run.err;
+}
+
+// One table of lists, each judged by the three programs that read a list:
+// instdeps (run first, as a build runs it), instlist and instreport (run on
+// what instlist made). instlist and instreport give one verdict for every
+// row; instdeps gives it too, and refuses besides a name that make or
+// Ninja would misread, which instlist only warns of.
+TEST_F(InstlistTest, InstlistInstdepsAndInstreportGiveOneVerdict) {
+  std::string wav("RIFF\x24\0\0\0WAVEfmt ", 16);
+  wav.resize(44, '\0');
+  const std::map<std::string, std::string> files = {
+      {"lead.tfi", std::string(42, '\0')},
+      {"kick.wav", wav},
+      {"beep.qsm", testing_support::QsmBytes("beep")},
+      {"short.qsm", testing_support::QsmBytes("beep").substr(0, 8)},
+      {"organ.qfm", testing_support::QfmBytes()},
+      {"fade.qps", "any bytes"},
+      {"x!=touch${IFS}PWNED.tfi", std::string(42, '\0')},
+  };
+  const struct {
+    const char* what;
+    std::string list;
+    int status;         // of instlist and instreport
+    int instdeps = -1;  // when it differs
+  } rows[] = {
+      {"every kind", "tfi lead.tfi\nnul\nwav kick.wav 8000\nqsm beep.qsm\n"
+                     "qfm organ.qfm\nqps fade.qps\n", 0},
+      {"a sample without a rate, warned of", "wav kick.wav\n", 0},
+      {"comments", "; tif lead.tfi\n# wav kick.wav\nmid song.mid\n", 0},
+      {"a kind word in capitals", "TFI lead.tfi\n", 1},
+      {"two letters swapped", "tif lead.tfi\n", 1},
+      {"a word before a kind's file", "sample kick.wav 8000\n", 1},
+      {"a name left out", "tfi  lead.tfi\n", 1},
+      {"a quoted name lends the rate", "wav \"kick x.wav\" 8000\n", 1},
+      {"qfm of a TFI", "qfm lead.tfi\n", 1},
+      {"qsm cut short", "qsm short.qsm\n", 1},
+      {"pcm of a WAV", "pcm kick.wav 8000\n", 1},
+      {"a byte-order mark", "\xEF\xBB\xBFnul\nqsm beep.qsm\n", 1},
+      {"UTF-16", std::string("\xFF\xFEn\0u\0l\0\n\0", 10), 1},
+      {"a name make runs", "tfi x!=touch${IFS}PWNED.tfi\n", 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir rowDir;
+    rowDir.Write("snd/list.txt", row.list);
+    for (const auto& [name, bytes] : files) rowDir.Write("snd/" + name, bytes);
+    fs::create_directories(rowDir.path() / "tool");
+    for (const char* name : kConverters) {
+      fs::copy_file(FAKE_CONVERTER_EXE,
+                    rowDir.path() / "tool" / (std::string(name) + kExeSuffix));
+    }
+    const Strings args = {"snd\\list.txt", "out", "snd"};
+    Strings depsArgs = args;
+    depsArgs.push_back("deps.d");
+    const ProgramRun deps = testing_support::RunIn(rowDir.path(), INSTDEPS_EXE, depsArgs);
+    EXPECT_EQ(deps.exitStatus, row.instdeps >= 0 ? row.instdeps : row.status) << deps.err;
+    EXPECT_EQ(rowDir.Exists("deps.d"), deps.exitStatus == 0);
+    const ProgramRun run = testing_support::RunIn(rowDir.path(), INSTLIST_EXE, args);
+    EXPECT_EQ(run.exitStatus, row.status) << run.err;
+#ifdef INSTREPORT_EXE
+    Strings reportArgs = args;
+    reportArgs.push_back("report.html");
+    const ProgramRun report =
+        testing_support::RunIn(rowDir.path(), INSTREPORT_EXE, reportArgs);
+    EXPECT_EQ(report.exitStatus, row.status) << report.err;
+    // What fails the run is said on standard error, in instlist's words.
+    if (row.status != 0) {
+      EXPECT_FALSE(report.err.empty());
+      const std::string firstError = run.err.substr(run.err.find(": ") + 2,
+                                                    run.err.find('\n') - run.err.find(": ") - 2);
+      EXPECT_NE(report.err.find(firstError), std::string::npos) << report.err;
+    }
+#endif
+  }
+}
+
+// sox on a full disk exits 0 with tmp.raw cut short. From a plain WAV
+// file instlist knows how many samples sox must make at the line's rate: a
+// tmp.raw short of them is reported, pcm2qsm is not started and the
+// earlier .qsm stays. The stand-in sox copies the sound file to tmp.raw:
+// 1,000 frames of 16-bit stereo in 4,044 bytes, short of the 8,000 samples
+// that 64,000 Hz asks for, enough for the 1,000 of 8,000 Hz.
+TEST_F(InstlistTest, ShortSampleFromSoxIsReported) {
+  InstallTools({"sox"});
+  fs::copy_file(SOX_STAND_IN_EXE, dir.path() / "tool" / (std::string("sox") + kExeSuffix));
+  std::string wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x40\x1F\0\0"
+                  "\0\x7D\0\0\x04\0\x10\0data\xA0\x0F\0\0", 44);
+  wav += std::string(4000, '\0');
+  dir.Write("snd/kick.wav", wav);
+  dir.Write("snd/out/kick.qsm", "earlier");
+  ProgramRun run = RunList("wav kick.wav 64000\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "instlist: list line 1 (wav): tool\\sox left too few samples: tmp.raw holds "
+            "4044 where snd\\kick.wav gives 8000 (is the disk full?)\n");
+  EXPECT_TRUE(Calls().empty());  // pcm2qsm did not run
+  EXPECT_EQ(dir.Read("snd/out/kick.qsm"), "earlier");
+  run = RunList("wav kick.wav 8000\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].program, "pcm2qsm");
 }
 
 // A kind word mistyped is skipped as before, but reported: every later
-// instrument takes the number the skipped one was meant to have. Other kinds
-// pass in silence.
+// instrument takes the number the skipped one was meant to have. Comments
+// and other words pass in silence.
 TEST_F(InstlistTest, MistypedKindWordIsReported) {
-  const ProgramRun run = RunList("Nul\nmid theme.mid\nnul\tx\nnul\n");
+  const ProgramRun run = RunList(
+      "Nul\nmid theme.mid\nnul\tx\ntif lead.tfi\nsample kick.wav 8000\n"
+      "; tif lead.tfi\n#wav kick.wav\nnul\n");
   EXPECT_EQ(run.exitStatus, 1);
+  const std::string skip = "; a line meant to be skipped starts with ; or #\n";
   EXPECT_EQ(run.err,
             "instlist: list line 1 (Nul): skipped, no kind word: it resembles nul, but "
-            "kind words are lower case and followed by one space\n"
+            "kind words are lower case and followed by one space" + skip +
             "instlist: list line 3 (nul\\tx): skipped, no kind word: it resembles nul, "
-            "but kind words are lower case and followed by one space\n");
+            "but kind words are lower case and followed by one space" + skip +
+            "instlist: list line 4 (tif): skipped, no kind word: it resembles the kind "
+            "word tfi" + skip +
+            "instlist: list line 5 (sample): skipped, no kind word: it names kick.wav, "
+            "a file of the kind wav" + skip);
   EXPECT_EQ(run.out, std::string(kBanner) + CrLf({"snd", "NULL INSTRUMENT..."}));
 }
 
@@ -798,12 +912,12 @@ TEST_F(InstlistTest, ReportsShowControlBytesOfListValuesEscaped) {
   const ProgramRun run = RunList("qsm abc\rHIDDEN\x1B[2K.qsm\n");
   EXPECT_EQ(run.exitStatus, 1);
   const std::string name = "abc\\rHIDDEN\\x1B[2K.qsm";
-  EXPECT_EQ(run.err.rfind("instlist: list line 1 (qsm): cannot copy snd\\" + name +
-                              " to snd\\out\\" + name + ": ",
-                          0),
-            0u)
+  EXPECT_NE(run.err.find("\ninstlist: list line 1 (qsm): cannot copy snd\\" + name +
+                         " to snd\\out\\" + name + ": "),
+            std::string::npos)
       << run.err;
-  EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // the failure, the label
+  // The failure, the name that make cannot take, the label.
+  EXPECT_EQ(CountLines(run.err), 3u) << run.err;
   EXPECT_NE(run.err.find("warning: the label \"abc\\rhidden\\x1B[2k\" is no symbol name"),
             std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\r'), std::string::npos);

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #endif
 
+#include "driver_file_bytes.h"
 #include "program_run.h"
 
 namespace {
@@ -95,7 +96,8 @@ std::vector<Program> Programs() {
                          std::string* input) {
                         // A copy: the list's qsm line copies ./NAME to out/NAME.
                         *input = NameOf(output);
-                        dir.Write(*input, std::string(3000, 'q'));
+                        dir.Write(*input,
+                                  testing_support::QsmBytes(std::string(2994, 'q')));
                         dir.Write("list.txt", "qsm " + *input + "\n");
                         return std::vector<std::string>{"list.txt", "out", "."};
                       },

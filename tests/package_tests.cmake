@@ -84,7 +84,6 @@ endif()
 if(WIN32)
   set(QUAVI_LINUX_BUILD_DIR "" CACHE PATH
     "Native build tree whose programs the zip test compares with")
-  add_executable(sox_stand_in ${CMAKE_CURRENT_LIST_DIR}/sox_stand_in.cpp)
   quavi_programs(zip_programs ZIP)
   quavi_programs(tools TOOLS)
   set(zip_top ${zip_programs})

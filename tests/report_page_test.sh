@@ -63,7 +63,10 @@ printf 'qfm gone.qfm\nTfi bass.tfi\nqfm %s.qfm\nqfm b\xe4ss.qfm\nqfm organ.qfm o
 lines=$(wc -l <song/instruments.txt)
 "$instlist" 'song\instruments.txt' out song >instlist.log 2>&1 || true
 cp song/out/bass.qfm "$(printf 'song/out/b\xe4ss.qfm')"
-"$instreport" 'song\instruments.txt' out song report.html
+# instreport fails where instlist fails: here for the mistyped kind word.
+status=0
+"$instreport" 'song\instruments.txt' out song report.html 2>instreport.log || status=$?
+[[ $status -eq 1 ]] || fail "instreport did not fail on the mistyped kind word (status $status)"
 
 # A made file that cannot be read fails the run with one line, and a FIFO
 # is refused without being opened (opening it would wait for a writer).

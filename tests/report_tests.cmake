@@ -11,3 +11,13 @@ if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
   set_tests_properties(report.page_in_browser PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cli)
 endif()
+
+# instreport reads lists and made files and writes a page: it links the list
+# library and the previewer, never instlist's code that starts converters.
+if(TARGET instreport)
+  add_test(NAME report.starts_no_converter
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
+            -DPROGRAM=$<TARGET_FILE:instreport> -DCONTROL=$<TARGET_FILE:instlist>
+            -P ${CMAKE_CURRENT_LIST_DIR}/no_converter_start_test.cmake)
+  set_tests_properties(report.starts_no_converter PROPERTIES LABELS cli)
+endif()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_file_bytes.h"
 #include "program_run.h"
 
 namespace {
@@ -220,7 +221,7 @@ TEST_F(WindowsInstlistTest, PathsWithSpaces) {
   const fs::path work = dir.path() / "work dir";
   InstallTools(work);
   dir.Write("work dir/my sounds/list file.txt", "pcm Hat.pcm 8000\nqsm Snare.qsm\n");
-  dir.Write("work dir/my sounds/Snare.qsm", "QSM");
+  dir.Write("work dir/my sounds/Snare.qsm", testing_support::QsmBytes("QSM"));
   const std::string base = (work / "my sounds").string();
   const std::string out = base + "\\out put";
 
@@ -233,7 +234,7 @@ TEST_F(WindowsInstlistTest, PathsWithSpaces) {
                 EchoLine("pcm2qsm", {base + "\\Hat.pcm", out + "\\Hat.qsm", "8000"}) +
                 "QSM File " + base + "\\Snare.qsm\r\n");
   EXPECT_EQ(dir.Read("work dir/my sounds/out put/Hat.qsm"), "pcm2qsm");
-  EXPECT_EQ(dir.Read("work dir/my sounds/out put/Snare.qsm"), "QSM");
+  EXPECT_EQ(dir.Read("work dir/my sounds/out put/Snare.qsm"), testing_support::QsmBytes("QSM"));
   const std::string pointerList =
       dir.Read("work dir/my sounds/out put/quavilist.68k");
   EXPECT_NE(pointerList.find("; Quavi Pointer List for my sounds\\list file.txt :) \r\n"),
@@ -269,7 +270,7 @@ TEST_F(WindowsInstlistTest, DeviceNamesInAListLineAreRefused) {
   InstallTools(dir.path());
   dir.Write("snd/list.txt",
             "qsm nul.qsm\npcm nul.x.pcm 8000\nvgi Con.vgi\nqsm Snare.qsm\n");
-  dir.Write("snd/Snare.qsm", "QSM");
+  dir.Write("snd/Snare.qsm", testing_support::QsmBytes("QSM"));
   const ProgramRun run = testing_support::RunIn(
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
   EXPECT_EQ(run.exitStatus, 1);
@@ -349,7 +350,8 @@ TEST_F(WindowsInstlistTest, LongBaseDirectoryTakesThePointerListAndCopies) {
   {
     std::FILE* file = std::fopen((base + "\\Snare.qsm").c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    std::fputs("QSM", file);
+    const std::string qsm = testing_support::QsmBytes("QSM");
+    std::fwrite(qsm.data(), 1, qsm.size(), file);
     std::fclose(file);
   }
   const ProgramRun run = testing_support::RunIn(dir.path(), INSTLIST_EXE,
