@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "console.h"
 #include "conversion.h"
@@ -85,6 +86,9 @@ bool HasWork(std::string_view kind, bool encodingWarned) {
 int main(int argc, char** argv) {
   std::string why;
   common::PrepareProcess("instlist");
+  if (const int refused = common::RefuseUnusableArguments("instlist", argc, argv, 1)) {
+    return refused;
+  }
   // An option only as the sole argument, and only when no list has its name.
   const common::SoleOption option = common::SoleOptionOf(argc, argv);
   if (option != common::SoleOption::kNone && !common::Exists(argv[1])) {

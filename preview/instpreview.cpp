@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -85,6 +86,9 @@ bool ParseRate(const std::string& text, std::uint16_t* rate) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+    return refused;
+  }
   std::optional<std::string> note, seconds, rate;
   const std::vector<common::Option> valued = {
       {"--note", nullptr, &note, "a note"},

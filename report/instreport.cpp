@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "file_identity.h"
 #include "file_read.h"
@@ -78,6 +79,9 @@ report_page::MadeFile Examine(const report_rows::ListRow& row) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+    return refused;
+  }
   std::vector<std::string> operands;
   const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
                                             4, kExitUsage, &operands);
