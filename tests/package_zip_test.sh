@@ -7,14 +7,20 @@
 # and the printed lines must be byte for byte those of a run of the Linux
 # programs with the real sox.
 #
-# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE
+# When the build has instpreview.exe and instreport.exe (WITH_PREVIEWS 1),
+# their WAV files and the report page of the song must be byte for byte
+# those of the Linux instpreview and instreport, and the page written under
+# Wine must play every preview in a headless Chromium.
+#
+# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN
+#                     LINUX_BUILD_DIR WINE WITH_PREVIEWS
 # TOP_PROGRAMS: the programs the build declares for the zip's top folder,
 # comma-separated. LINUX_BUILD_DIR is a native build tree holding instlist
-# and the converters.
+# and the converters (and instpreview and instreport, for WITH_PREVIEWS).
 # Exits 77 (skipped) when something it needs is not there.
 set -euo pipefail
 
-build=$1 examples=$3 stand_in=$4 linux_build=$5 wine=$6
+build=$1 examples=$3 stand_in=$4 linux_build=$5 wine=$6 with_previews=${7:-0}
 IFS=, read -ra top_programs <<<"$2"
 
 skip() { echo "$*; skipping the zip test"; exit 77; }

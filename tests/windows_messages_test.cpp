@@ -121,10 +121,12 @@ int RunWide(const fs::path& dir, const std::string& exe, const Strings& args,
     CloseHandle(process.hProcess);
   }
   CloseHandle(errFile);
-  std::ifstream in(errPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  *err = text.str();
+  {
+    std::ifstream in(errPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    *err = text.str();
+  }
   fs::remove(errPath);
   return static_cast<int>(status);
 }
