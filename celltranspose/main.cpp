@@ -54,20 +54,41 @@ int FailedMove(const transpose_stream::Failure& failure,
   return Report("cannot write output " + Quoted(outputPath), failure.why);
 }
 
+// Where the transposed cells go: the output's positioned writes, or its
+// appends when it takes its bytes only in order.
+transpose_stream::Output SinkOf(common::OutputFile* out) {
+  transpose_stream::Output sink;
+  sink.sequential = out->Sequential();
+  sink.writeAt = [out](std::uint64_t offset, const unsigned char* data,
+                       std::size_t length, std::string* failed) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    common::OutputError error;
+    if (out->Sequential() ? out->Write(bytes, length, &error)
+                          : out->WriteAt(offset, bytes, length, &error)) {
+      return true;
+    }
+    *failed = error.reason;
+    return false;
+  };
+  return sink;
+}
+
 // A device, a FIFO or a descriptor takes the cells as they come.
-int WriteDirectly(file_io::File input, std::uint64_t inputSize,
+int WriteDirectly(common::File input, std::uint64_t inputSize,
                   const std::string& inputPath, const std::string& outputPath) {
-  file_io::File output;
-  std::string why;
-  if (!file_io::OpenForWriting(outputPath, &output, &why)) {
-    return Report("cannot open output " + Quoted(outputPath), why);
+  common::OutputFile out;
+  common::OutputError error;
+  if (!out.Create(outputPath, &error)) {
+    return Report("cannot open output " + Quoted(outputPath), error.reason);
   }
   transpose_stream::Failure failure;
   const bool moved = transpose_stream::CopyTransposed(
-      input, inputSize, output, transpose_stream::kDefaultBlockBytes, &failure);
-  const bool stored = file_io::Close(&output, &why);
+      input, inputSize, SinkOf(&out), transpose_stream::kDefaultBlockBytes,
+      &failure);
   if (!moved) return FailedMove(failure, inputPath, outputPath);
-  if (!stored) return Report("cannot write output " + Quoted(outputPath), why);
+  if (!out.Commit(&error)) {
+    return Report("cannot write output " + Quoted(outputPath), error.reason);
+  }
   return 0;
 }
 
@@ -79,10 +100,10 @@ bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
   const std::vector<transpose_stream::Range> ranges =
       transpose_stream::UnwrittenRanges(inputBytes, earlierSize);
   if (ranges.empty()) return true;
-  file_io::File earlier;
+  common::File earlier;
   std::uint64_t size = 0;
   *whatFailed = "cannot read output " + Quoted(path);
-  if (!file_io::OpenForReading(path, &earlier, &size, why)) return false;
+  if (!common::OpenForReading(path, &earlier, &size, why)) return false;
   std::vector<unsigned char> buffer(std::min<std::uint64_t>(
       transpose_stream::kDefaultBlockBytes, earlierSize));
   bool ok = true;
@@ -91,7 +112,7 @@ bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
       const std::size_t asked = static_cast<std::size_t>(
           std::min<std::uint64_t>(buffer.size(), range.length - done));
       std::size_t got = 0;
-      ok = file_io::ReadAt(earlier, range.offset + done, buffer.data(), asked,
+      ok = common::ReadAt(earlier, range.offset + done, buffer.data(), asked,
                            &got, why);
       if (!ok || got == 0) break;  // an output that shrank: no more to keep
       common::OutputError error;
@@ -106,20 +127,20 @@ bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
     }
   }
   std::string ignored;  // closing a read-only file loses nothing
-  file_io::Close(&earlier, &ignored);
+  common::Close(&earlier, &ignored);
   return ok;
 }
 
 // A regular output, or a new one, is built beside its name and put in its
 // place when whole: the input (which may be that very file) is read while
 // the earlier output stays as it was, and closed here.
-int WriteBeside(file_io::File* input, std::uint64_t inputSize,
+int WriteBeside(common::File* input, std::uint64_t inputSize,
                 const std::string& inputPath, const std::string& outputPath) {
   bool exists = false;
   std::uint64_t earlierSize = 0;
   std::string why;
   // An existing output must be one this user may write over, as ever.
-  if (!file_io::ProbeWritable(outputPath, &exists, &earlierSize, &why)) {
+  if (!common::ProbeWritable(outputPath, &exists, &earlierSize, &why)) {
     return Report("cannot open output " + Quoted(outputPath), why);
   }
   common::OutputFile out;
@@ -127,26 +148,15 @@ int WriteBeside(file_io::File* input, std::uint64_t inputSize,
   if (!out.Create(outputPath, &error)) {
     return Report("cannot open output " + Quoted(outputPath), error.reason);
   }
-  transpose_stream::Output sink;
-  sink.writeAt = [&out](std::uint64_t offset, const unsigned char* data,
-                        std::size_t length, std::string* failed) {
-    common::OutputError writeError;
-    if (out.WriteAt(offset, reinterpret_cast<const char*>(data), length,
-                    &writeError)) {
-      return true;
-    }
-    *failed = writeError.reason;
-    return false;
-  };
   transpose_stream::Failure failure;
   transpose_stream::Moved moved;
   const bool copied = transpose_stream::CopyTransposed(
-      *input, inputSize, sink, transpose_stream::kDefaultBlockBytes, &failure,
-      &moved);
+      *input, inputSize, SinkOf(&out), transpose_stream::kDefaultBlockBytes,
+      &failure, &moved);
   // Closed before the result takes the name: Windows renames over no file
   // that is open, and the input may be that file.
   std::string ignored;  // closing a read-only file loses nothing
-  file_io::Close(input, &ignored);
+  common::Close(input, &ignored);
   if (!copied) return FailedMove(failure, inputPath, outputPath);
   std::string whatFailed;
   if (exists && !KeepUnwritten(outputPath, earlierSize, moved.inputBytes, &out,
@@ -183,9 +193,9 @@ int main(int argc, char** argv) {
     return common::ReportFailure(kProgram, device);
   }
 
-  file_io::File input;
+  common::File input;
   std::uint64_t inputSize = 0;
-  if (!file_io::OpenForReading(inputPath, &input, &inputSize, &why)) {
+  if (!common::OpenForReading(inputPath, &input, &inputSize, &why)) {
     return Report("cannot open input " + Quoted(inputPath), why);
   }
 
@@ -193,6 +203,6 @@ int main(int argc, char** argv) {
   const int status = common::WrittenDirectly(outputPath)
                          ? WriteDirectly(input, inputSize, inputPath, outputPath)
                          : WriteBeside(&input, inputSize, inputPath, outputPath);
-  file_io::Close(&input, &ignored);
+  common::Close(&input, &ignored);
   return status;
 }

@@ -29,13 +29,13 @@ bool FailOnOutput(Failure* failure, std::string why) {
 
 // Fills `buffer` with `length` input bytes, or fewer where the input ends;
 // `*filled` is how many.
-bool ReadBlock(file_io::File input, unsigned char* buffer, std::size_t length,
+bool ReadBlock(common::File input, unsigned char* buffer, std::size_t length,
                std::size_t* filled, Failure* failure) {
   *filled = 0;
   while (*filled < length) {
     std::size_t got = 0;
     std::string why;
-    if (!file_io::ReadSome(input, buffer + *filled, length - *filled, &got,
+    if (!common::ReadSome(input, buffer + *filled, length - *filled, &got,
                            &why)) {
       return FailOnInput(failure, why);
     }
@@ -95,12 +95,12 @@ bool WriteLastGroup(const Output& output, std::uint64_t groupOffset,
 
 }  // namespace
 
-Output ToFile(file_io::File file) {
+Output ToFile(common::File file) {
   Output output;
   output.sequential = file.sequential;
   output.writeAt = [file](std::uint64_t offset, const unsigned char* data,
                           std::size_t length, std::string* why) {
-    return file_io::WriteAt(file, offset, data, length, why);
+    return common::WriteAt(file, offset, data, length, why);
   };
   return output;
 }
@@ -132,10 +132,10 @@ std::vector<Range> UnwrittenRanges(std::uint64_t inputBytes,
   return ranges;
 }
 
-bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
+bool CopyTransposed(common::File input, std::uint64_t inputSize,
                     const Output& output, std::size_t blockBytes,
                     Failure* failure, Moved* moved) {
-  const bool toTheEnd = inputSize == file_io::kSizeUnknown;
+  const bool toTheEnd = inputSize == common::kSizeUnknown;
   // A small input needs no more than its own size, rounded up to whole
   // groups so the padding of a last group fits.
   const std::size_t bufferBytes =

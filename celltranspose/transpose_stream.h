@@ -35,7 +35,7 @@ struct Output {
 };
 
 // An open file as an Output.
-Output ToFile(file_io::File file);
+Output ToFile(common::File file);
 
 // The input bytes a run moved: what it read.
 struct Moved {
@@ -43,7 +43,7 @@ struct Moved {
 };
 
 // Reads `inputSize` bytes from the current position of `input` (all it
-// holds, to its end, when that is file_io::kSizeUnknown) and writes them
+// holds, to its end, when that is common::kSizeUnknown) and writes them
 // transposed to `output`, group g at offset 512 * g; an output that cannot
 // seek is written in order, the gaps as zeros. An incomplete last
 // group is padded with zeros to whole rows, and only the cells of those rows
@@ -52,11 +52,11 @@ struct Moved {
 // input and output naming the same file safe. `blockBytes` must be a
 // non-zero multiple of 512. Returns false with `failure` filled when a read
 // or write fails, or when the input ends before `inputSize` bytes.
-bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
+bool CopyTransposed(common::File input, std::uint64_t inputSize,
                     const Output& output, std::size_t blockBytes,
                     Failure* failure, Moved* moved = nullptr);
-inline bool CopyTransposed(file_io::File input, std::uint64_t inputSize,
-                           file_io::File output, std::size_t blockBytes,
+inline bool CopyTransposed(common::File input, std::uint64_t inputSize,
+                           common::File output, std::size_t blockBytes,
                            Failure* failure) {
   return CopyTransposed(input, inputSize, ToFile(output), blockBytes, failure);
 }

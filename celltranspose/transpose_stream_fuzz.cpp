@@ -24,17 +24,17 @@ namespace {
 
 using fuzz_check::Require;
 
-file_io::File MemoryFile(const std::string& content) {
+common::File MemoryFile(const std::string& content) {
   const int fd = memfd_create("transpose_stream_fuzz", 0);
   Require(fd >= 0, "a memory file is made");
   Require(write(fd, content.data(), content.size()) ==
               static_cast<ssize_t>(content.size()),
           "a memory file is filled");
   Require(lseek(fd, 0, SEEK_SET) == 0, "a memory file is rewound");
-  return file_io::File{fd};
+  return common::File{fd};
 }
 
-std::string Content(file_io::File file) {
+std::string Content(common::File file) {
   const int fd = static_cast<int>(file.handle);
   const off_t size = lseek(fd, 0, SEEK_END);
   std::string content(static_cast<size_t>(size), '\0');
@@ -46,8 +46,8 @@ std::string Content(file_io::File file) {
 // The output after moving `input` over `existing` in blocks of `blockBytes`.
 std::string Moved(const std::string& input, const std::string& existing,
                   size_t blockBytes) {
-  file_io::File in = MemoryFile(input);
-  file_io::File out = MemoryFile(existing);
+  common::File in = MemoryFile(input);
+  common::File out = MemoryFile(existing);
   transpose_stream::Failure failure;
   Require(transpose_stream::CopyTransposed(in, input.size(), out, blockBytes,
                                            &failure),

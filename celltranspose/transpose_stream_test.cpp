@@ -35,17 +35,17 @@ class TransposeStreamTest : public ::testing::Test {
                  std::size_t blockBytes, Failure* failure,
                  std::optional<std::uint64_t> claimedSize = std::nullopt,
                  bool sequentialOutput = false) const {
-    file_io::File input, output;
+    common::File input, output;
     std::uint64_t size = 0;
     std::string why;
-    EXPECT_TRUE(file_io::OpenForReading(PathOf(from), &input, &size, &why))
+    EXPECT_TRUE(common::OpenForReading(PathOf(from), &input, &size, &why))
         << why;
-    EXPECT_TRUE(file_io::OpenForWriting(PathOf(to), &output, &why)) << why;
+    EXPECT_TRUE(common::OpenForWriting(PathOf(to), &output, &why)) << why;
     if (claimedSize) size = *claimedSize;
     output.sequential = sequentialOutput;
     const bool ok = CopyTransposed(input, size, output, blockBytes, failure);
-    EXPECT_TRUE(file_io::Close(&input, &why)) << why;
-    EXPECT_TRUE(file_io::Close(&output, &why)) << why;
+    EXPECT_TRUE(common::Close(&input, &why)) << why;
+    EXPECT_TRUE(common::Close(&output, &why)) << why;
     return ok;
   }
 
@@ -109,7 +109,7 @@ TEST_F(TransposeStreamTest, InputOfUnknownSizeAndOutputThatCannotSeek) {
         fs::remove(PathOf("out"));
         Failure failure;
         ASSERT_TRUE(Transpose("in", "out", blockBytes, &failure,
-                              file_io::kSizeUnknown, sequentialOutput))
+                              common::kSizeUnknown, sequentialOutput))
             << failure.why;
         ASSERT_EQ(ReadBytes("out"), transpose_reference::Expected(input, ""));
       }

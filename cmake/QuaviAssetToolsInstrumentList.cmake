@@ -1,8 +1,13 @@
-# quavi_add_instrument_list(<target> <list> <outdir> <basedir> [SOX <path>])
+# quavi_add_instrument_list(<target> <list> <outdir> <basedir> [ALL]
+#                           [SOX <path>])
 #
 # Adds the custom target <target> that runs
 #
 #   instlist <list> <outdir> <basedir>
+#
+# With ALL the target is part of the default build (as add_custom_target's
+# ALL); without it, it runs when it is built by name or when a target that
+# depends on it is built (add_dependencies(game <target>)).
 #
 # in the current binary directory, and only when something it reads or
 # starts has changed (the list, a source file a line names, or a converter)
@@ -23,7 +28,7 @@
 # instlist uses tool/ and the scratch file tmp.raw of its current directory,
 # so the lists of one directory are converted one after the other.
 function(quavi_add_instrument_list target list outdir basedir)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "SOX" "")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "ALL" "SOX" "")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR
       "quavi_add_instrument_list: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -84,7 +89,11 @@ function(quavi_add_instrument_list target list outdir basedir)
     WORKING_DIRECTORY "${work}"
     COMMENT "instlist ${list}"
     VERBATIM)
-  add_custom_target(${target} DEPENDS "${pointer_list}")
+  set(all)
+  if(arg_ALL)
+    set(all ALL)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS "${pointer_list}")
   set_target_properties(${target} PROPERTIES QUAVI_POINTER_LIST "${pointer_list}")
 
   # One run at a time in a directory: they share tool/ and tmp.raw.

@@ -20,10 +20,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Console programs (no -mwindows), run by CTest through Wine.
+# Console programs (no -mwindows), run by CTest through Wine, by a runner
+# that starts a program once more when Wine did not start it.
 find_program(QUAVI_WINE NAMES wine wine64)
 if(QUAVI_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUAVI_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-test-run ${QUAVI_WINE})
 endif()
 
 # Test executables are listed when CTest runs (through Wine), not while

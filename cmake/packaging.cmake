@@ -45,21 +45,33 @@ set(CPACK_STRIP_FILES ON)
 # Every staged file gets the time of SOURCE_DATE_EPOCH before it is packed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_file_times.cmake)
 
-# The zip's copy of a document, as ASCII text with CR LF line ends: what
-# stands between
-# the lines <!-- posix --> and <!-- /posix --> is left out, and the text of
-# a comment from <!-- windows to windows --> (hidden elsewhere) is put in.
-function(quavi_zip_doc source output)
+# A document as installed for one system, SYSTEM posix or windows: the
+# sources mark what only one system's readers need, what stands between the
+# lines <!-- posix --> and <!-- /posix -->, and the text of a comment from
+# <!-- windows to windows --> (hidden where the Markdown is rendered). The
+# copy keeps its own system's parts without the marks and leaves the other's
+# out, so no reader sees a mark. Windows copies get CR LF line ends and are
+# plain ASCII, which Notepad and `type` show alike in every code page.
+function(quavi_system_doc system source output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${PROJECT_SOURCE_DIR}/${source} text)
-  set(open "<!-- posix -->\n")
-  set(close "<!-- /posix -->\n")
+  if(system STREQUAL "windows")
+    set(open "<!-- posix -->\n")
+    set(close "<!-- /posix -->\n")
+    set(marks "<!-- windows\n" "windows -->\n")
+    set(newline CRLF)
+  else()
+    set(open "<!-- windows\n")
+    set(close "windows -->\n")
+    set(marks "<!-- posix -->\n" "<!-- /posix -->\n")
+    set(newline LF)
+  endif()
   string(LENGTH "${close}" close_length)
   string(FIND "${text}" "${open}" start)
   while(NOT start EQUAL -1)
     string(FIND "${text}" "${close}" end)
     if(end LESS start)
-      message(FATAL_ERROR "${source}: <!-- posix --> without its end")
+      message(FATAL_ERROR "${source}: ${open} without its end")
     endif()
     math(EXPR rest "${end} + ${close_length}")
     string(SUBSTRING "${text}" 0 ${start} before)
@@ -67,15 +79,22 @@ function(quavi_zip_doc source output)
     set(text "${before}${after}")
     string(FIND "${text}" "${open}" start)
   endwhile()
-  string(REPLACE "<!-- windows\n" "" text "${text}")
-  string(REPLACE "windows -->\n" "" text "${text}")
-  # Plain ASCII, which Notepad and `type` show alike in every code page.
-  foreach(pair "–;-" "−;-" "—;--" "×;x" "·;." "…;...")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    string(REPLACE "${from}" "${to}" text "${text}")
+  foreach(mark ${marks})
+    string(REPLACE "${mark}" "" text "${text}")
   endforeach()
-  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
+  if(system STREQUAL "windows")
+    foreach(pair "–;-" "−;-" "—;--" "×;x" "·;." "…;...")
+      list(GET pair 0 from)
+      list(GET pair 1 to)
+      string(REPLACE "${from}" "${to}" text "${text}")
+    endforeach()
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE ${newline})
+endfunction()
+
+# The zip's copy of a document.
+function(quavi_zip_doc source output)
+  quavi_system_doc(windows ${source} ${output})
 endfunction()
 
 if(WIN32)
@@ -195,20 +214,21 @@ else()
   # (decided at configure time: a change of a document configures again).
   set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QUAVI_PACKAGE_NAME})
   set(docs)
+  # Each is the Linux copy (quavi_system_doc), made at configure time.
   foreach(doc packaging/README.md docs/formats.md docs/celltranspose.md)
     get_filename_component(name ${doc} NAME)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${doc})
-    file(SIZE ${PROJECT_SOURCE_DIR}/${doc} size)
+    set(copy ${PROJECT_BINARY_DIR}/doc/plain/${name})
+    quavi_system_doc(posix ${doc} ${copy})
+    file(SIZE ${copy} size)
     if(size GREATER 4096)
       add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${name}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc}
-                ${PROJECT_BINARY_DIR}/doc/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${copy} ${PROJECT_BINARY_DIR}/doc/${name}
         COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/doc/${name}
-        DEPENDS ${PROJECT_SOURCE_DIR}/${doc}
+        DEPENDS ${copy}
         VERBATIM)
       list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${name}.gz)
     else()
-      list(APPEND docs ${PROJECT_SOURCE_DIR}/${doc})
+      list(APPEND docs ${copy})
     endif()
   endforeach()
   add_custom_target(quavi_user_docs ALL DEPENDS ${docs})

@@ -66,10 +66,12 @@ if(quavi_gtest_from_source)
 endif()
 
 # Every test executable reuses the precompiled GoogleTest header of
-# test_temp_dir (tests/support), which all of them link.
+# test_temp_dir (tests/support), which all of them link, and has the main
+# function of test_main, which writes a first line before GoogleTest's (see
+# scripts/lib/wine-test-run).
 function(quavi_test_target_setup target)
   target_compile_options(${target} PRIVATE ${QUAVI_TEST_CXX_FLAGS})
-  target_link_libraries(${target} PRIVATE test_temp_dir GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE test_temp_dir test_main)
   target_precompile_headers(${target} REUSE_FROM test_temp_dir)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUAVI_UNITY_TESTS})
 endfunction()

@@ -1,5 +1,8 @@
 // Windows only: reaching files by paths of any length, and telling why a
-// file could not be reached in words a user can act on.
+// file could not be reached in words a user can act on. The file layer's
+// paths reach the system through these functions (the conversion of a path
+// to the form the system takes is LongForm in file_access_win32.cpp), so
+// that the layer can move to the wide functions for every path in one place.
 //
 // Paths whose full form reaches MAX_PATH (260) characters: the ANSI file functions refuse them ("File name is too long"); the wide
 // functions take them in the extended form "\\?\" + full path. These calls
@@ -21,6 +24,7 @@ HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
                            DWORD disposition, DWORD flags);
 BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags);
 BOOL DeleteFileAnyLength(const char* path);
+BOOL CreateDirectoryAnyLength(const char* path);
 DWORD FileAttributesAnyLength(const char* path);
 BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes);
 

@@ -116,6 +116,12 @@ BOOL DeleteFileAnyLength(const char* path) {
   return DeleteFileA(path);
 }
 
+BOOL CreateDirectoryAnyLength(const char* path) {
+  std::wstring wide;
+  if (LongForm(path, &wide)) return CreateDirectoryW(wide.c_str(), nullptr);
+  return CreateDirectoryA(path, nullptr);
+}
+
 DWORD FileAttributesAnyLength(const char* path) {
   std::wstring wide;
   if (LongForm(path, &wide)) return GetFileAttributesW(wide.c_str());

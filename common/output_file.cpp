@@ -65,8 +65,6 @@ bool OutputFile::Commit(OutputError* error) {
     return false;
   }
   tempPath_.clear();
-  held_.clear();
-  held_.shrink_to_fit();
   return true;
 }
 
@@ -77,8 +75,7 @@ void OutputFile::Discard() {
   }
   mode_ = OutputMode::kClosed;
   written_ = 0;
-  held_.clear();
-  held_.shrink_to_fit();
+  sequential_ = false;
   if (!tempPath_.empty()) RemoveTempFile();
   tempPath_.clear();
 }

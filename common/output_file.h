@@ -31,14 +31,20 @@
 // When no new file can be made beside the output (a directory that takes no
 // new file, or a sticky directory where another user's file cannot be
 // replaced) but the output itself can be written, it is written in place, as
-// cp does, and cut to its new length, but only once nothing can fail
-// half-way for want of space: the new bytes are complete first (in memory,
-// or in the temporary file) and the target's space is reserved up to the new
-// length before its first byte changes. Where the space is not there, or the
-// file system cannot reserve it and the file's own blocks do not already hold
-// the new length, the earlier file is left as it was and the reason says why
-// ("No space left on device"); when neither the file nor its directory can be
-// written, the reason says so.
+// cp does, and cut to its new length, but only once the new bytes are whole
+// on disk (in a scratch file in the system's temporary directory, or in the
+// temporary file beside it) and the earlier bytes are kept in a scratch file
+// of their own, so memory stays a few buffers whatever the length. The file
+// then takes its final length and its space is reserved before its first
+// byte changes: a length over the process's file-size limit, or space the
+// device does not have, fails there and leaves it as it was ("File too
+// large", "No space left on device"); where the file system cannot reserve
+// space, it is written only when its own blocks already hold the new length.
+// A write that still fails part-way (an I/O error) puts the earlier bytes
+// back; should that fail too, the reason names the file that keeps them.
+// Where the earlier bytes cannot be kept, nothing is written and the reason
+// says why; when neither the file nor its directory can be written, the
+// reason says so. Ending signals wait while a file is written over.
 //
 // Every call that fails says why in an OutputError.
 #pragma once
@@ -67,7 +73,7 @@ enum class OutputMode {
   kClosed,    // nothing open
   kTempFile,  // through a temporary file renamed over the target at Commit
   kDirect,    // what already exists at the name, never replaced or truncated
-  kInPlace,   // the target itself, from memory at Commit (see above)
+  kInPlace,   // the target itself, at Commit, from a scratch file (see above)
 };
 
 class OutputFile {
@@ -89,9 +95,9 @@ class OutputFile {
   // Writes `size` bytes at `offset`, for a header whose values are known
   // only once the rest has been written, or for an output built out of
   // order; a write past the end extends the output, the bytes skipped read
-  // as zeros. An output written directly (OutputMode::kDirect) cannot be
-  // written at a position. On Windows the file position moves past the
-  // written bytes, so an append after it lands there.
+  // as zeros. An output that is Sequential() cannot be written at a
+  // position. On Windows the file position moves past the written bytes, so
+  // an append after it lands there.
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size,
                OutputError* error);
   // Closes the output and puts it into place. On failure the temporary file
@@ -104,6 +110,11 @@ class OutputFile {
 
   bool IsOpen() const { return mode_ != OutputMode::kClosed; }
   OutputMode Mode() const { return mode_; }
+  // True for an output written directly that takes its bytes only in order:
+  // one that cannot seek (a pipe, a FIFO, a terminal), one shared with a
+  // descriptor of this process (at that descriptor's position), or one
+  // appended to.
+  bool Sequential() const { return sequential_; }
   // The temporary file ("" when the target is written otherwise).
   const std::string& TempPath() const { return tempPath_; }
 
@@ -121,8 +132,8 @@ class OutputFile {
   // Renames the temporary file over the target (or, where the directory
   // lets no file be replaced, copies it into the target): "cannot replace".
   bool MoveIntoPlace(OutputError* error);
-  // Writes the bytes held for a target written in place over it, once its
-  // space is reserved, and cuts it to their length: "cannot write".
+  // Writes the scratch file of a target written in place over it, as above:
+  // "cannot write".
   bool WriteInPlace(OutputError* error);
   // Removes the temporary file, keeping the reason of an earlier failure.
   void RemoveTempFile();
@@ -131,8 +142,10 @@ class OutputFile {
   std::string target_;    // the name finally written, links followed
   std::string tempPath_;  // the temporary file while it exists, else ""
   std::uint64_t written_ = 0;  // the length of the output so far
-  std::string held_;      // an output written in place, until Commit
-  std::intptr_t handle_ = kNoHandle;  // a descriptor on POSIX, a HANDLE on Windows
+  bool sequential_ = false;    // see Sequential()
+  // The temporary file, the scratch file of an output written in place, or
+  // what is written directly: a descriptor on POSIX, a HANDLE on Windows.
+  std::intptr_t handle_ = kNoHandle;
   int guard_ = -1;        // the temporary file's slot in GuardTempFile
 };
 

@@ -1,6 +1,7 @@
 // POSIX side of the output file: lstat and readlink to find what the path
 // names, open with O_EXCL for the temporary file, rename into place.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -8,13 +9,16 @@
 #endif
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "output_file.h"
+#include "file_io.h"
 #include "path_parts.h"
+#include "scratch_file.h"
 #include "temp_files.h"
 #include "write_all.h"
 
@@ -24,6 +28,7 @@ namespace {
 
 constexpr int kMaxLinks = 40;      // as the kernel allows in one path
 constexpr int kMaxTempTries = 100;
+constexpr std::size_t kCopyBytes = std::size_t{1} << 16;
 
 bool Fail(OutputError* error, const char* what) {
   *error = {what, std::strerror(errno)};
@@ -129,11 +134,11 @@ int OpenDirectly(const Target& target) {
     const int own = OwnDescriptor(target.path, target.info);
     if (own >= 0) return fcntl(own, F_DUPFD_CLOEXEC, 3);
     if (S_ISREG(target.info.st_mode)) {
-      return open(target.path.c_str(),
-                  O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+      return OpenRetrying(target.path.c_str(),
+                          O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     }
   }
-  return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  return OpenRetrying(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 // A new file that replaces one described by `info` keeps its owner and
@@ -178,24 +183,181 @@ bool FailReserve(OutputError* error, const char* what) {
   return Fail(error, what, "its space cannot be reserved to write it in place");
 }
 
-// Copies the file open at `in` over the bytes of the file open at `out`,
-// from their start, and cuts it to the new length. False with errno telling
-// why.
-bool CopyInto(int in, int out) {
-  std::vector<char> buffer(1 << 16);
-  off_t length = 0;
-  for (;;) {
-    const ssize_t got = pread(in, buffer.data(), buffer.size(), length);
+// True when a file of `size` bytes stays within this process's file-size
+// limit (ulimit -f); a write past it would fail part-way. False with errno
+// EFBIG otherwise.
+bool WithinSizeLimit(std::uint64_t size) {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      size <= static_cast<std::uint64_t>(limit.rlim_cur)) {
+    return true;
+  }
+  errno = EFBIG;
+  return false;
+}
+
+// Copies the first `length` bytes of the file open at `in` over those of
+// the file open at `out`, from their start. `*reached` is how far `out` may
+// have changed (the end of the piece being written when a write failed).
+// False with errno telling why; a source that ends early is EIO.
+bool CopyInto(int in, int out, std::uint64_t length, std::uint64_t* reached) {
+  std::vector<char> buffer(kCopyBytes);
+  std::uint64_t done = 0;
+  while (done < length) {
+    const std::size_t asked = static_cast<std::size_t>(
+        std::min<std::uint64_t>(buffer.size(), length - done));
+    const ssize_t got =
+        pread(in, buffer.data(), asked, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got),
-                  static_cast<std::uint64_t>(length))) {
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
       return false;
     }
-    length += got;
+    const std::size_t size = static_cast<std::size_t>(got);
+    *reached = done + size;
+    if (!WriteAll(out, buffer.data(), size, done)) return false;
+    done += size;
   }
-  return ftruncate(out, length) == 0;
+  return true;
+}
+
+// Flushes a file's data to its device: false with errno when the system
+// reports it lost. A file system that keeps nothing to flush (EINVAL) or
+// takes no writes back (EROFS) has nothing to lose.
+bool SyncData(int fd) {
+  while (fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == EROFS;
+  }
+  return true;
+}
+
+// The earlier bytes of a file written in place, kept in a file of their own
+// in the scratch directory until the new ones are safely there. The file has
+// a name (guarded like a temporary file) so that, should putting the bytes
+// back fail, the user can still find them.
+struct EarlierBytes {
+  int fd = -1;
+  std::string path;
+  int guard = -1;
+};
+
+// Removes the kept bytes' file; `keep` leaves it (and unguards it) instead.
+void DropEarlierBytes(EarlierBytes* earlier, bool keep) {
+  if (earlier->fd < 0) return;
+  SignalsHeld held;
+  close(earlier->fd);
+  if (!keep) unlink(earlier->path.c_str());
+  UnguardTempFile(earlier->guard);
+  earlier->fd = -1;
+}
+
+// Copies the first `length` bytes of `target` into a new file in the scratch
+// directory. False with `error` telling why they cannot be kept.
+bool KeepEarlierBytes(const std::string& target, std::uint64_t length,
+                      EarlierBytes* earlier, const char* what,
+                      OutputError* error) {
+  const char* kReason =
+      "its earlier bytes cannot be kept elsewhere while it is written in place";
+  const int in = OpenRetrying(target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) return Fail(error, what, kReason);
+  const std::string directory = ScratchDirectory();
+  const long nameMax = pathconf(directory.c_str(), _PC_NAME_MAX);
+  for (int attempt = 0; earlier->fd < 0 && attempt < kMaxTempTries; ++attempt) {
+    const std::string candidate =
+        TempName(directory + "/" + NameOf(target), RandomTag(), kSeparators,
+                 nameMax > 0 ? static_cast<std::size_t>(nameMax) : NAME_MAX,
+                 PATH_MAX - 1);
+    if (candidate.empty()) {
+      errno = ENAMETOOLONG;
+      break;
+    }
+    SignalsHeld held;
+    earlier->fd = OpenRetrying(
+        candidate.c_str(),
+        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (earlier->fd >= 0) {
+      earlier->path = candidate;
+      earlier->guard = GuardTempFile(candidate);
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  std::uint64_t reached = 0;
+  const bool kept = earlier->fd >= 0 && CopyInto(in, earlier->fd, length, &reached);
+  const int reason = errno;
+  close(in);
+  if (kept) return true;
+  DropEarlierBytes(earlier, false);
+  errno = reason;
+  return Fail(error, what, kReason);
+}
+
+// Puts the earlier bytes back over the first `reached` bytes of the file
+// open at `out` (beyond them nothing changed) and gives it back its length.
+bool PutBack(const EarlierBytes& earlier, int out, std::uint64_t length,
+             std::uint64_t reached) {
+  std::uint64_t ignored = 0;
+  return CopyInto(earlier.fd, out, std::min(length, reached), &ignored) &&
+         ftruncate(out, static_cast<off_t>(length)) == 0 && SyncData(out);
+}
+
+// Writes the first `length` bytes of the file open at `source` over the file
+// at `target`, in place (see output_file.h): nothing changes until the new
+// bytes can take their length and their space, and a write that fails
+// part-way puts the earlier bytes back. False with `error` (what failed:
+// `what`) otherwise.
+bool OverwriteInPlace(int source, const std::string& target,
+                      std::uint64_t length, const char* what,
+                      OutputError* error) {
+  const int out = OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    return Fail(error, what, "neither the file nor its directory takes it");
+  }
+  struct stat info;
+  EarlierBytes earlier;
+  bool written = false;
+  if (fstat(out, &info) != 0) {
+    Fail(error, what);
+  } else if (!WithinSizeLimit(length)) {
+    Fail(error, what);
+  } else if (KeepEarlierBytes(target, static_cast<std::uint64_t>(info.st_size),
+                              &earlier, what, error)) {
+    // An ending signal waits: the file is never left half-written for the
+    // signal's sake.
+    SignalsHeld held;
+    const std::uint64_t earlierLength = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t reached = 0;
+    if (length > earlierLength &&
+        ftruncate(out, static_cast<off_t>(length)) != 0) {
+      Fail(error, what);  // the length it cannot take: nothing changed
+    } else if (!ReserveSpace(out, length)) {
+      FailReserve(error, what);
+      if (ftruncate(out, static_cast<off_t>(earlierLength)) != 0) {
+        // Only zeros past its end were added; they stay.
+      }
+    } else {
+      // `reached`: how far the file may now differ from its earlier bytes.
+      bool copied = CopyInto(source, out, length, &reached);
+      if (copied && length < earlierLength) {
+        reached = earlierLength;  // its end is cut off
+        copied = ftruncate(out, static_cast<off_t>(length)) == 0;
+      }
+      written = copied && SyncData(out);
+      if (!written) {
+        Fail(error, what);
+        if (!PutBack(earlier, out, earlierLength, reached)) {
+          error->reason += "; its earlier bytes are kept in " + earlier.path;
+          DropEarlierBytes(&earlier, true);
+        }
+      }
+    }
+  }
+  DropEarlierBytes(&earlier, false);
+  if (close(out) != 0 && errno != EINTR && written) {
+    written = Fail(error, what);
+  }
+  return written;
 }
 
 std::size_t NameLimit(const std::string& target) {
@@ -233,8 +395,9 @@ TempFile OpenTempFile(const Target& target, OutputError* error) {
       return temp;
     }
     SignalsHeld held;
-    temp.fd = open(candidate.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    temp.fd = OpenRetrying(candidate.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           mode);
     if (temp.fd >= 0) {
       temp.mode = OutputMode::kTempFile;
       temp.path = candidate;
@@ -318,54 +481,58 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
     case OutputMode::kDirect:
       fd = OpenDirectly(target);
       if (fd < 0) return Fail(error, "cannot open");
+      // A descriptor of this process keeps its position for whoever writes
+      // next; one opened to append ignores any other.
+      sequential_ = (target.viaDescriptor &&
+                     OwnDescriptor(target.path, target.info) >= 0) ||
+                    (fcntl(fd, F_GETFL) & O_APPEND) != 0 ||
+                    lseek(fd, 0, SEEK_CUR) < 0;
       break;
-    case OutputMode::kInPlace:
-      fd = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) {
+    case OutputMode::kInPlace: {
+      // The file must take the bytes; they wait in a scratch file meanwhile.
+      const int check =
+          OpenRetrying(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (check < 0) {
         return Fail(error, "cannot write",
                     "neither the file nor its directory takes it");
       }
+      close(check);
+      std::string why;
+      fd = OpenScratchDescriptor(&why);
+      if (fd < 0) {
+        *error = {"cannot write",
+                  "its directory takes no new file, and " + why};
+        return false;
+      }
       break;
+    }
   }
   handle_ = fd;
   mode_ = temp.mode;
   return true;
 }
 
-// An output written in place is held in memory until Commit.
 bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
-  if (mode_ == OutputMode::kInPlace) {
-    held_.append(data, size);
-  } else if (!WriteAll(handle_, data, size)) {
-    return Fail(error, "cannot write");
-  }
+  if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
   written_ += size;
   return true;
 }
 
 bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
                          std::size_t size, OutputError* error) {
-  if (mode_ == OutputMode::kDirect) {
+  if (sequential_) {
     errno = ESPIPE;
     return Fail(error, "cannot write");
   }
+  if (!WriteAll(handle_, data, size, offset)) return Fail(error, "cannot write");
   const std::uint64_t end = offset + size;
-  if (mode_ == OutputMode::kInPlace) {
-    if (end > held_.size()) held_.resize(static_cast<std::size_t>(end));
-    held_.replace(static_cast<std::size_t>(offset), size, data, size);
-  } else if (!WriteAll(handle_, data, size, offset)) {
-    return Fail(error, "cannot write");
-  }
   if (end > written_) written_ = end;
   return true;
 }
 
 bool OutputFile::WriteInPlace(OutputError* error) {
-  const int fd = static_cast<int>(handle_);
-  if (!ReserveSpace(fd, written_)) return FailReserve(error, "cannot write");
-  return (WriteAll(fd, held_.data(), held_.size(), 0) &&
-          ftruncate(fd, static_cast<off_t>(written_)) == 0) ||
-         Fail(error, "cannot write");
+  return OverwriteInPlace(static_cast<int>(handle_), target_, written_,
+                          "cannot write", error);
 }
 
 bool OutputFile::FlushToDisk(OutputError* error) {
@@ -389,37 +556,20 @@ bool OutputFile::CloseHandle(OutputError* error) {
 bool OutputFile::MoveIntoPlace(OutputError* error) {
   {
     SignalsHeld held;
-    if (rename(tempPath_.c_str(), target_.c_str()) == 0) {
+    if (RenameRetrying(tempPath_.c_str(), target_.c_str()) == 0) {
       UnguardTempFile(guard_);
       guard_ = -1;
       return true;
     }
   }
   // A sticky directory keeps another user's file from being replaced; the
-  // file may still take the bytes itself, once their space is reserved.
+  // file may still take the bytes itself, written over in place.
   if (!CannotCreateOrWrite(errno)) return Fail(error, "cannot replace");
-  const int refused = errno;
-  const int out = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (out < 0) {
-    errno = refused;
-    return Fail(error, "cannot replace",
-                "neither the file nor its directory takes it");
-  }
-  const int in = open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
-  bool copied = false;
-  if (in < 0) {
-    Fail(error, "cannot replace");
-  } else if (!ReserveSpace(out, written_)) {
-    FailReserve(error, "cannot replace");
-  } else if (!CopyInto(in, out)) {
-    Fail(error, "cannot replace");
-  } else {
-    copied = true;
-  }
-  if (in >= 0) close(in);
-  if (close(out) != 0 && errno != EINTR && copied) {
-    copied = Fail(error, "cannot replace");
-  }
+  const int in = OpenRetrying(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(error, "cannot replace");
+  const bool copied =
+      OverwriteInPlace(in, target_, written_, "cannot replace", error);
+  close(in);
   if (!copied) return false;
   RemoveTempFile();
   tempPath_.clear();

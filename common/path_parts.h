@@ -17,6 +17,14 @@ inline constexpr std::string_view kSeparators = kWindowsSeparators;
 inline constexpr std::string_view kSeparators = "/";
 #endif
 
+// The converters' directory as help texts name it: "tool\\" on Windows,
+// "tool/" on POSIX. A macro, so that it joins a help text's literals.
+#ifdef _WIN32
+#define QUAVI_TOOL_DIRECTORY "tool\\"
+#else
+#define QUAVI_TOOL_DIRECTORY "tool/"
+#endif
+
 // The directory part of `nativePath` with its trailing separator, or "" for
 // a bare name (the current directory).
 std::string DirectoryOf(const std::string& nativePath);

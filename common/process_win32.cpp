@@ -12,6 +12,7 @@
 
 #include "process_platform.h"
 #include "standard_stream.h"
+#include "started_program.h"
 #include "system_error.h"
 #include "temp_files.h"
 
@@ -19,12 +20,37 @@ namespace common {
 
 namespace {
 
-// Runs on a thread of its own, while the main thread goes on. Ends the run
-// itself right after the removal, with the status the system's own handler
-// gives on Windows (under Wine that handler lets the run go on), so
-// nothing the main thread does in between outlives the removal for long.
-// TerminateProcess, as an ending signal does on POSIX: no exit handlers run,
-// so none can wait for a lock the stopped main thread holds.
+// The program started by StartWatchedProgram and not yet waited for, or
+// null. The main thread holds the lock only while it starts a program or
+// forgets one; the console-control handler takes it for good.
+SRWLOCK watchLock = SRWLOCK_INIT;
+HANDLE watchedProgram = nullptr;
+
+// How long a started program has to end by itself on a console event
+// before it is ended: our converters end at once, removing their own
+// temporary files.
+constexpr DWORD kGraceMillis = 2000;
+
+// Ends the watched program, if there is one, and waits for it. Keeps the
+// lock, so that no program starts after it and the main thread, should it
+// be done waiting, stops at the lock until the run ends.
+void EndWatchedProgram() {
+  AcquireSRWLockExclusive(&watchLock);
+  if (watchedProgram == nullptr) return;
+  if (WaitForSingleObject(watchedProgram, kGraceMillis) != WAIT_OBJECT_0) {
+    TerminateProcess(watchedProgram, static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    WaitForSingleObject(watchedProgram, INFINITE);
+  }
+}
+
+// Runs on a thread of its own, while the main thread goes on. Ends the
+// started program first, so that it cannot rename an output into place
+// after the removal. Ends the run itself right after the removal, with the
+// status the system's own handler gives on Windows (under Wine that handler
+// lets the run go on), so nothing the main thread does in between outlives
+// the removal for long. TerminateProcess, as an ending signal does on POSIX:
+// no exit handlers run, so none can wait for a lock the stopped main thread
+// holds.
 BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -32,6 +58,7 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      EndWatchedProgram();
       RemoveGuardedTempFiles();
       TerminateProcess(GetCurrentProcess(),
                        static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -94,6 +121,26 @@ void PreparePlatform(const char* program) {
   UseBinaryMode(stdout);
   UseBinaryMode(stderr);
   SetConsoleCtrlHandler(RemoveTempFilesOnControl, TRUE);
+}
+
+BOOL StartWatchedProgram(const char* program, char* commandLine, DWORD flags,
+                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
+  AcquireSRWLockExclusive(&watchLock);
+  const BOOL created =
+      CreateProcessA(program, commandLine, nullptr, nullptr, TRUE, flags,
+                     nullptr, nullptr, startup, process);
+  const DWORD error = GetLastError();
+  if (created) watchedProgram = process->hProcess;
+  ReleaseSRWLockExclusive(&watchLock);
+  SetLastError(error);
+  return created;
+}
+
+void WaitForWatchedProgram(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  AcquireSRWLockExclusive(&watchLock);
+  watchedProgram = nullptr;
+  ReleaseSRWLockExclusive(&watchLock);
 }
 
 }  // namespace common

@@ -12,6 +12,7 @@
 #include "file_identity.h"
 #include "messages.h"
 #include "output_file.h"
+#include "path_parts.h"
 #include "process.h"
 #include "run_state.h"
 
@@ -27,7 +28,8 @@ const char kHelp[] =
     "  instlist LIST OUTDIR BASEDIR\n"
     "in the current directory: the pointer list BASEDIR\\OUTDIR\\quavilist.68k\n"
     "as the target, and as its prerequisites the list, every source file its\n"
-    "lines read and the converters under tool\\ that they start. make, Ninja\n"
+    "lines read and the converters under " QUAVI_TOOL_DIRECTORY
+    " that they start. make, Ninja\n"
     "and CMake (DEPFILE) read it. \"--\" ends the options, for a name that\n"
     "starts with '-'.\n"
     "  --help     print this help and exit\n"

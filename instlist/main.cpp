@@ -18,6 +18,7 @@
 #include "list_encoding.h"
 #include "list_fields.h"
 #include "list_reader.h"
+#include "path_parts.h"
 #include "pointer_list.h"
 #include "process.h"
 #include "program_start.h"
@@ -30,7 +31,8 @@ constexpr const char* kHelp =
     "Converts or copies every instrument that the list LIST names, from the\n"
     "source files in BASEDIR into the directory OUTDIR, which it creates inside\n"
     "BASEDIR (BASEDIR\\OUTDIR), and writes there the pointer list quavilist.68k\n"
-    "that declares and embeds them. The converters are started from tool\\ in\n"
+    "that declares and embeds them. The converters are started from "
+    QUAVI_TOOL_DIRECTORY " in\n"
     "the current directory.\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";

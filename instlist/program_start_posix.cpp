@@ -13,8 +13,6 @@
 #include "started_program.h"
 #include "program_start.h"
 
-extern char** environ;
-
 namespace platform {
 
 namespace {
@@ -47,8 +45,9 @@ RunResult RunProgram(const std::string& commandLine) {
   pid_t pid;
   // posix_spawn, not posix_spawnp: the program is a path relative to the
   // current directory, never looked up in PATH, and no shell sees the line.
+  // Watched: a signal that ends instlist ends the program first.
   int error =
-      posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+      common::StartWatchedProgram(&pid, argv[0], argv.data(), &attributes);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     result.why = ErrnoText(error);
@@ -56,11 +55,10 @@ RunResult RunProgram(const std::string& commandLine) {
   }
   result.started = true;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.why = ErrnoText(errno);
-      return result;
-    }
+  error = common::WaitForWatchedProgram(pid, &status);
+  if (error != 0) {
+    result.why = ErrnoText(error);
+    return result;
   }
   if (WIFEXITED(status)) {
     result.exited = true;

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "files.h"
 #include "program_start.h"
+#include "started_program.h"
 #include "system_error.h"
 
 namespace platform {
@@ -75,17 +76,17 @@ RunResult RunProgram(const std::string& commandLine) {
   // its own popping up for every converter.
   const DWORD flags = GetConsoleCP() != 0 ? 0 : CREATE_NO_WINDOW;
   const std::string program = ProgramFileOf(commandLine);
-  BOOL created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr,
-                                TRUE, flags, nullptr, nullptr, &startup,
-                                &process);
+  // Watched: Ctrl-C or closing the console ends the program before instlist.
+  BOOL created = common::StartWatchedProgram(program.c_str(), line.data(),
+                                             flags, &startup, &process);
   // Process creation can fail with ERROR_INTERNAL_ERROR before the program
   // has run at all (seen on a busy machine under Wine): nothing has happened
   // then, so the start is tried once more, from the same command line.
   if (!created && GetLastError() == ERROR_INTERNAL_ERROR) {
     line.assign(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr,
-                             TRUE, flags, nullptr, nullptr, &startup, &process);
+    created = common::StartWatchedProgram(program.c_str(), line.data(), flags,
+                                          &startup, &process);
   }
   if (!created) {
     result.why = common::WindowsErrorText(GetLastError());
@@ -93,7 +94,7 @@ RunResult RunProgram(const std::string& commandLine) {
   }
   result.started = true;
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  common::WaitForWatchedProgram(process.hProcess);
   DWORD code = 0;
   if (!GetExitCodeProcess(process.hProcess, &code)) {
     result.why = common::WindowsErrorText(GetLastError());

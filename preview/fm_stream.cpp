@@ -12,6 +12,8 @@ constexpr std::uint8_t kWait = 0x61;
 constexpr std::uint8_t kEnd = 0x66;
 constexpr std::uint8_t kKeyRegister = 0x28;
 constexpr std::uint8_t kAllOperatorsOn = 0xF0;  // channel 1, operators 1-4
+constexpr std::uint8_t kLfoRegister = 0x22;
+constexpr std::uint8_t kLfoOn = 0x08;
 constexpr std::size_t kSpeakersByte = 29;
 
 std::uint8_t Byte(const std::string& bytes, std::size_t offset) {
@@ -42,9 +44,13 @@ void Wait(std::string* stream, std::uint32_t samples) {
 
 }  // namespace
 
-std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
+std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch,
+                        int lfo) {
   std::string writes;
-  Write(&writes, 0x22, 0x00);          // LFO off
+  // Register $22: bit 3 turns the LFO on, bits 0-2 are its rate.
+  const bool lfoOn = lfo >= 0 && lfo <= 7;
+  Write(&writes, kLfoRegister,
+        lfoOn ? static_cast<std::uint8_t>(kLfoOn | lfo) : 0x00);
   Write(&writes, 0x27, 0x00);          // channel 3 in normal mode
   Write(&writes, 0x2B, 0x00);          // DAC off: channel 6 is FM
   Write(&writes, kKeyRegister, 0x00);  // channel 1 keyed off
@@ -64,14 +70,15 @@ std::string SetupWrites(const std::string& qfm, const note::FmPitch& pitch) {
 }
 
 std::string NoteStream(const std::string& qfm, const note::FmPitch& pitch,
-                       std::uint32_t holdSamples, std::uint32_t releaseSamples) {
+                       int lfo, std::uint32_t holdSamples,
+                       std::uint32_t releaseSamples) {
   std::string stream(kVgmHeaderSize, '\0');
   stream.replace(0, 4, "Vgm ");
   PutLe32(&stream, 0x08, 0x150);  // version 1.50
   PutLe32(&stream, 0x18, holdSamples + releaseSamples);  // total samples
   PutLe32(&stream, 0x2C, static_cast<std::uint32_t>(kChipClock));
   PutLe32(&stream, 0x34, kVgmHeaderSize - 0x34);  // data offset from 0x34
-  stream += SetupWrites(qfm, pitch);
+  stream += SetupWrites(qfm, pitch, lfo);
   Write(&stream, kKeyRegister, kAllOperatorsOn);
   Wait(&stream, holdSamples);
   Write(&stream, kKeyRegister, 0x00);

@@ -25,6 +25,20 @@ bool ParseWhole(const std::string& text, size_t from, int min, int max,
   return true;
 }
 
+// The chip's phase step per sample (clock / 144 samples a second) is
+// (fnum << block) >> 1, in units of 2^-20 of a cycle: at block 0 the
+// F-number's lowest bit is dropped, so an odd F-number plays as the even
+// one below it.
+int Step(const FmPitch& pitch) { return (pitch.fnum << pitch.block) >> 1; }
+
+// Samples the chip makes a second, and the phase steps of a cycle.
+double ChipRate(double clock) { return clock / 144.0; }
+constexpr double kCycle = 1048576.0;
+
+// Sharp names of the semitones above C.
+constexpr const char* kSemitoneName[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                           "F#", "G",  "G#", "A",  "A#", "B"};
+
 }  // namespace
 
 bool ParseNote(const std::string& text, int* midi) {
@@ -50,16 +64,15 @@ double NoteFrequency(int midi) {
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-// The chip's phase step per sample (clock / 144 samples a second) is
-// fnum * 2^block / 2, in units of 2^-20 of a cycle.
 bool PitchOf(double frequency, double clock, FmPitch* pitch) {
-  const double sampleRate = clock / 144.0;
+  const double step = frequency * kCycle / ChipRate(clock);
   for (int block = 0; block < 8; ++block) {
-    const double fnum =
-        frequency * 1048576.0 / sampleRate / std::ldexp(1.0, block - 1);
-    const long rounded = std::lround(fnum);
-    if (rounded < 2048) {
-      pitch->fnum = static_cast<int>(rounded);
+    // At block 0 the nearest step the chip plays is an even F-number's.
+    const long fnum = block == 0
+                          ? 2 * std::lround(step)
+                          : std::lround(step * 2.0 / std::ldexp(1.0, block));
+    if (fnum < 2048) {
+      pitch->fnum = static_cast<int>(fnum);
       pitch->block = block;
       return true;
     }
@@ -68,8 +81,20 @@ bool PitchOf(double frequency, double clock, FmPitch* pitch) {
 }
 
 double PitchFrequency(const FmPitch& pitch, double clock) {
-  return pitch.fnum * (clock / 144.0) / 1048576.0 *
-         std::ldexp(1.0, pitch.block - 1);
+  return Step(pitch) * ChipRate(clock) / kCycle;
+}
+
+std::string NoteName(int midi) {
+  return kSemitoneName[midi % 12] + std::to_string(midi / 12 - 1);
+}
+
+int HighestNote(double clock) {
+  int highest = 127;
+  FmPitch pitch;
+  while (highest > 0 && !PitchOf(NoteFrequency(highest), clock, &pitch)) {
+    --highest;
+  }
+  return highest;
 }
 
 }  // namespace note

@@ -22,10 +22,18 @@ struct FmPitch {
 
 // The pitch of `frequency` Hz on a chip clocked at `clock` Hz: the lowest
 // block whose F-number fits in 11 bits, so the F-number is as fine as it
-// can be. False when the frequency is above what block 7 reaches.
+// can be, and in it the F-number the chip plays nearest to `frequency`
+// (at block 0 the chip drops the F-number's lowest bit). False when the
+// frequency is above what block 7 reaches.
 bool PitchOf(double frequency, double clock, FmPitch* pitch);
 
 // The frequency the chip plays for `pitch` with multiple 1 and no detune.
 double PitchFrequency(const FmPitch& pitch, double clock);
+
+// The scientific name of a MIDI note 0-127, with sharps: "C-1", "G#8".
+std::string NoteName(int midi);
+
+// The highest MIDI note PitchOf reaches on a chip clocked at `clock` Hz.
+int HighestNote(double clock);
 
 }  // namespace note

@@ -40,27 +40,46 @@ void CutSilentTail(std::vector<std::int16_t>* samples, std::size_t keyOff) {
   samples->resize(end);
 }
 
+// What an instrument that uses the LFO misses when it plays without it.
+// With the LFO off the chip holds an AM operator at the deepest point of
+// the tremolo: as many dB quieter as AMS 0-3 swings.
+std::string LfoNote(const driver_file::LfoUse& use) {
+  static constexpr const char* kAmsDecibels[4] = {"0", "1.4", "5.9", "11.8"};
+  const bool tremolo = use.ams > 0 && use.amOperator;
+  const bool vibrato = use.fms > 0;
+  const std::string misses = tremolo && vibrato ? "tremolo and vibrato"
+                             : tremolo          ? "tremolo"
+                                                : "vibrato";
+  std::string note = "uses the LFO (AMS " + std::to_string(use.ams) +
+                     ", FMS " + std::to_string(use.fms) +
+                     ") but plays without it: no " + misses;
+  if (tremolo) {
+    note += std::string(", and its AM operators ") + kAmsDecibels[use.ams] +
+            " dB quieter";
+  }
+  return note + "; --lfo RATE (0-7, the rate the game sets) plays it";
+}
+
 bool RenderQfm(const std::string& bytes, const Options& options,
                Rendered* rendered, std::string* why) {
   note::FmPitch pitch;
   if (!note::PitchOf(note::NoteFrequency(options.note), fm_stream::kChipClock,
                      &pitch)) {
-    int highest = options.note;
-    while (highest > 0 &&
-           !note::PitchOf(note::NoteFrequency(highest), fm_stream::kChipClock,
-                          &pitch)) {
-      --highest;
-    }
-    *why = "note " + std::to_string(options.note) +
-           " is above what the FM chip plays (the highest is " +
-           std::to_string(highest) + ")";
+    *why = "note " + note::NoteName(options.note) +
+           " is above what the FM chip plays: the highest is " +
+           note::NoteName(HighestFmNote());
     return false;
+  }
+  const driver_file::LfoUse use = driver_file::LfoUseOf(bytes);
+  if (!options.lfo && driver_file::UsesLfo(use)) {
+    rendered->lfoNote = LfoNote(use);
   }
   const auto hold = static_cast<std::uint32_t>(
       std::lround(options.holdSeconds * kSampleRate));
   const auto release = static_cast<std::uint32_t>(
       std::lround(options.maxReleaseSeconds * kSampleRate));
-  const std::string stream = fm_stream::NoteStream(bytes, pitch, hold, release);
+  const std::string stream = fm_stream::NoteStream(
+      bytes, pitch, options.lfo.value_or(kLfoOff), hold, release);
   if (!chip_player::RenderStream(stream, std::size_t{hold} + release,
                                  &rendered->samples, why)) {
     return false;
@@ -70,6 +89,8 @@ bool RenderQfm(const std::string& bytes, const Options& options,
 }
 
 }  // namespace
+
+int HighestFmNote() { return note::HighestNote(fm_stream::kChipClock); }
 
 bool Identify(const std::string& bytes, const std::string& name,
               FileKind* kind, std::string* why) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,23 @@ using QsmHeader = driver_file::QsmHeader;
 bool Identify(const std::string& bytes, const std::string& name,
               FileKind* kind, std::string* why);
 
+// The chip's LFO rates, 0 (3.98 Hz) to 7 (72.2 Hz), and the LFO turned off.
+// The driver sets the LFO for the whole game: no instrument file holds it.
+constexpr int kLfoRates = 8;
+constexpr int kLfoOff = -1;
+
 struct Options {
   int note = kMiddleC;             // MIDI number
   double holdSeconds = 1.0;        // from key-on to key-off
   double maxReleaseSeconds = 1.0;  // after key-off, cut at silence
   std::uint16_t defaultRate = kDefaultSampleRate;
+  // The LFO while a QFM instrument plays: kLfoOff or a rate 0-7. Not given:
+  // off, and an instrument that uses the LFO gets Rendered::lfoNote.
+  std::optional<int> lfo;
 };
+
+// The highest note (MIDI number) an FM instrument plays: G#8, 116.
+int HighestFmNote();
 
 // What was rendered.
 struct Rendered {
@@ -44,6 +56,10 @@ struct Rendered {
   std::vector<std::int16_t> samples;  // at kSampleRate
   QsmHeader header;                   // QSM: its header (rate 0: the default)
   std::uint16_t playedRate = 0;       // QSM: the rate its samples played at
+  // QFM: when the instrument uses the LFO and Options::lfo was not given,
+  // that it plays without its modulation and how to hear it, for a warning
+  // line or a note beside the preview; otherwise "".
+  std::string lfoNote;
 };
 
 // The samples of a QSM file with `count` samples at `rate`, held from one
@@ -54,8 +70,8 @@ std::vector<std::int16_t> ResampleQsm(const std::string& samples,
                                       std::uint16_t rate);
 
 // Renders the file `bytes` (named `name`). False with the reason in `why`
-// (the file looked like neither format, or the note is out of the chip's
-// range, or the chip player failed).
+// (the file looked like neither format, or the note is above HighestFmNote,
+// or the chip player failed).
 bool Render(const std::string& bytes, const std::string& name,
             const Options& options, Rendered* rendered, std::string* why);
 

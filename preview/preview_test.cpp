@@ -88,8 +88,28 @@ TEST(Note, NamesAndNumbers) {
   }
 }
 
-TEST(Note, PitchIsTheFinestNearestFNumber) {
-  for (int midi = 0; midi <= 115; ++midi) {
+TEST(Note, NamesOfNumbers) {
+  const struct {
+    int midi;
+    const char* name;
+  } cases[] = {{0, "C-1"}, {11, "B-1"}, {12, "C0"}, {60, "C4"},
+               {61, "C#4"}, {116, "G#8"}, {127, "G9"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(note::NoteName(c.midi), c.name);
+    int midi = -1;
+    EXPECT_TRUE(note::ParseNote(c.name, &midi));
+    EXPECT_EQ(midi, c.midi);
+  }
+}
+
+// The chip plays a phase step of (fnum << block) >> 1 per sample at clock /
+// 144 samples a second, 2^20 steps a cycle: F-numbers one apart play steps
+// 2^(block - 1) apart, and at block 0, where the chip drops the lowest bit,
+// steps 1 apart. Every note the chip reaches gets the finest block whose
+// F-number fits, and the step nearest the note: within half of that.
+TEST(Note, PitchIsTheNearestStepTheChipPlays) {
+  const double chipRate = fm_stream::kChipClock / 144;
+  for (int midi = 0; midi <= preview::HighestFmNote(); ++midi) {
     note::FmPitch pitch;
     ASSERT_TRUE(note::PitchOf(note::NoteFrequency(midi), fm_stream::kChipClock,
                               &pitch)) << midi;
@@ -97,19 +117,27 @@ TEST(Note, PitchIsTheFinestNearestFNumber) {
     if (pitch.block > 0) {
       EXPECT_GE(pitch.fnum, 1024) << midi;
     }
-    const double cents = 1200 * std::log2(note::PitchFrequency(pitch, fm_stream::kChipClock) /
-                                          note::NoteFrequency(midi));
-    // The nearest F-number: within half a step of it.
-    EXPECT_LE(std::abs(cents), 1200 * std::log2(1 + 0.5 / pitch.fnum)) << midi;
+    const int step = (pitch.fnum << pitch.block) >> 1;
+    const double played = step * chipRate / 1048576;
+    EXPECT_DOUBLE_EQ(note::PitchFrequency(pitch, fm_stream::kChipClock), played);
+    const double cents = 1200 * std::log2(played / note::NoteFrequency(midi));
+    const double apart = pitch.block > 0 ? std::ldexp(1.0, pitch.block - 1) : 1;
+    EXPECT_LE(std::abs(cents), 1200 * std::log2(1 + 0.5 * apart / step))
+        << "note " << midi << ": F-number " << pitch.fnum << " block "
+        << pitch.block;
   }
+  EXPECT_EQ(preview::HighestFmNote(), 116);
   note::FmPitch pitch;
-  EXPECT_FALSE(note::PitchOf(note::NoteFrequency(127), fm_stream::kChipClock, &pitch));
+  EXPECT_FALSE(note::PitchOf(note::NoteFrequency(117), fm_stream::kChipClock, &pitch));
 }
 
 TEST(FmStream, StreamHasHeaderWritesAndEnd) {
   note::FmPitch pitch{1234, 4};
-  const std::string stream = fm_stream::NoteStream(Organ(0, 0), pitch, 100, 70000);
+  const std::string stream =
+      fm_stream::NoteStream(Organ(0, 0), pitch, preview::kLfoOff, 100, 70000);
   EXPECT_EQ(stream.substr(0, 4), "Vgm ");
+  // The LFO off, first of all.
+  EXPECT_EQ(stream.substr(0x40, 3), std::string("\x52\x22\x00", 3));
   EXPECT_EQ(static_cast<std::uint8_t>(stream.back()), 0x66);
   // The pitch: block 4 and the F-number's high bits, then its low byte.
   EXPECT_NE(stream.find(std::string("\x52\xA4\x24\x52\xA0\xD2", 6)), std::string::npos);
@@ -120,9 +148,22 @@ TEST(FmStream, StreamHasHeaderWritesAndEnd) {
             std::string::npos);
 }
 
+TEST(FmStream, LfoRateTurnsTheLfoOn) {
+  const note::FmPitch pitch{1234, 4};
+  for (int rate = 0; rate < preview::kLfoRates; ++rate) {
+    const std::string stream = fm_stream::NoteStream(Organ(0, 0), pitch, rate, 1, 1);
+    EXPECT_EQ(stream.substr(0x40, 3),
+              std::string("\x52\x22", 2) + static_cast<char>(0x08 | rate));
+  }
+}
+
+// The emulated chip plays the step PitchOf chose (about 1.6 cents sharp,
+// as libgme plays every note), also at block 0 (notes 2, 16 and 22), where
+// the chip drops the F-number's lowest bit; above it, within 3 cents of
+// the note.
 TEST(FmPreview, ACarrierAtFullLevelSoundsTheNote) {
   if (!chip_player::Available()) GTEST_SKIP() << "built without libgme";
-  for (int midi : {45, 60, 69, 84}) {
+  for (int midi : {2, 16, 22, 45, 60, 69, 84, 116}) {
     preview::Options options;
     options.note = midi;
     const preview::Rendered rendered = RenderOrDie(Organ(0, 0), "x.qfm", options);
@@ -130,9 +171,77 @@ TEST(FmPreview, ACarrierAtFullLevelSoundsTheNote) {
     EXPECT_GT(Peak(rendered.samples), 1000) << midi;
     const double measured =
         MeasuredFrequency(rendered.samples, 4410, 4410 + 35280);
-    const double cents = 1200 * std::log2(measured / note::NoteFrequency(midi));
-    EXPECT_LT(std::abs(cents), 3.0) << "note " << midi << ": " << measured << " Hz";
+    note::FmPitch pitch;
+    ASSERT_TRUE(note::PitchOf(note::NoteFrequency(midi), fm_stream::kChipClock,
+                              &pitch));
+    const double chipCents = 1200 * std::log2(
+        measured / note::PitchFrequency(pitch, fm_stream::kChipClock));
+    EXPECT_LT(std::abs(chipCents), 2.0) << "note " << midi << ": " << measured << " Hz";
+    if (pitch.block > 0) {
+      const double cents = 1200 * std::log2(measured / note::NoteFrequency(midi));
+      EXPECT_LT(std::abs(cents), 3.0) << "note " << midi << ": " << measured << " Hz";
+    }
   }
+}
+
+TEST(FmPreview, NoteAboveTheChipIsRefusedInNoteNames) {
+  preview::Options options;
+  options.note = 117;
+  preview::Rendered rendered;
+  std::string why;
+  EXPECT_FALSE(preview::Render(Organ(0, 0), "x.qfm", options, &rendered, &why));
+  EXPECT_EQ(why, "note A8 is above what the FM chip plays: the highest is G#8");
+}
+
+// An instrument whose carrier has AM on, at AMS 3 (up to 11.8 dB of
+// tremolo): with the LFO on, its level swings; without it the level stays,
+// and the preview says what it misses.
+TEST(FmPreview, LfoIsHeardOnlyWhenGiven) {
+  if (!chip_player::Available()) GTEST_SKIP() << "built without libgme";
+  std::string qfm = Organ(0, 0);
+  qfm[13] = static_cast<char>(0x80);  // operator 1: AM on
+  qfm[29] = static_cast<char>(0xF0);  // both speakers, AMS 3, FMS 0
+  // The level over the held note, after the attack, in windows of one
+  // period of C4 (3.8 ms, a quarter of the fastest LFO's cycle).
+  auto swing = [](const preview::Rendered& rendered) {
+    double lowest = 1e9, highest = 0;
+    const std::size_t window = 168;
+    for (std::size_t at = 4410; at + window <= 44100; at += window / 4) {
+      const double level = Rms(rendered.samples, at, at + window);
+      lowest = std::min(lowest, level);
+      highest = std::max(highest, level);
+    }
+    return 20 * std::log10(highest / std::max(lowest, 1.0));
+  };
+  preview::Options options;
+  const preview::Rendered without = RenderOrDie(qfm, "x.qfm", options);
+  EXPECT_LT(swing(without), 0.5);
+  // Held at the tremolo's deepest point: 11.8 dB below the same without AM.
+  std::string noAm = qfm;
+  noAm[13] = 0;
+  const double quieter =
+      20 * std::log10(Rms(RenderOrDie(noAm, "x.qfm", {}).samples, 4410, 44100) /
+                      Rms(without.samples, 4410, 44100));
+  EXPECT_NEAR(quieter, 11.8, 0.5);
+  EXPECT_EQ(without.lfoNote,
+            "uses the LFO (AMS 3, FMS 0) but plays without it: no tremolo, "
+            "and its AM operators 11.8 dB quieter; --lfo RATE (0-7, the rate "
+            "the game sets) plays it");
+  for (int rate : {0, 3, 7}) {
+    options.lfo = rate;
+    const preview::Rendered with = RenderOrDie(qfm, "x.qfm", options);
+    EXPECT_GT(swing(with), 3.0) << rate;
+    EXPECT_EQ(with.lfoNote, "") << rate;
+  }
+  options.lfo = preview::kLfoOff;
+  EXPECT_EQ(RenderOrDie(qfm, "x.qfm", options).lfoNote, "");
+  // FMS alone is vibrato; AMS without an AM operator changes nothing.
+  qfm[29] = static_cast<char>(0xC3);
+  EXPECT_NE(RenderOrDie(qfm, "x.qfm", {}).lfoNote.find("no vibrato;"),
+            std::string::npos);
+  qfm[13] = 0;
+  qfm[29] = static_cast<char>(0xF0);
+  EXPECT_EQ(RenderOrDie(qfm, "x.qfm", {}).lfoNote, "");
 }
 
 // The preview mixes both speakers into one: one speaker plays at half the

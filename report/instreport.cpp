@@ -1,111 +1,184 @@
 // instreport LIST OUTDIR BASEDIR REPORT.html: one HTML page of the
 // instrument list of the instlist run with the arguments LIST OUTDIR
 // BASEDIR: every line, its slot in the driver's table, its made file with
-// a preview to play, and the totals.
+// a preview to play, and the totals. The rows are rendered on every core
+// and written as they are done, in the list's order.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "argument_names.h"
 #include "command_help.h"
 #include "file_identity.h"
-#include "file_read.h"
 #include "files.h"
+#include "made_file.h"
 #include "messages.h"
-#include "preview.h"
+#include "output_file.h"
 #include "process.h"
 #include "report_page.h"
 #include "report_rows.h"
+#include "report_run.h"
 #include "run_state.h"
 #include "standard_stream.h"
 
 namespace {
 
 constexpr const char* kProgram = "instreport";
-constexpr const char* kUsage = "instreport LIST OUTDIR BASEDIR REPORT.html";
+constexpr const char* kUsage =
+    "instreport [--lfo RATE] LIST OUTDIR BASEDIR REPORT.html";
 constexpr int kExitUsage = 2;
 
 const char kHelp[] =
-    "usage: instreport LIST OUTDIR BASEDIR REPORT.html\n"
+    "usage: instreport [--lfo RATE] LIST OUTDIR BASEDIR REPORT.html\n"
     "Writes to REPORT.html one page of the instrument list of the run\n"
     "  instlist LIST OUTDIR BASEDIR\n"
     "in the current directory: a row per list line with its slot in the\n"
     "driver's table, its label and kind, and the file it makes in\n"
     "BASEDIR\\OUTDIR with its size, a player of its sound (an FM instrument\n"
-    "as C4 held for a second, a sample at its rate, or at 8000 Hz when it\n"
-    "asks for the driver's default) and its waveform; the warnings of the\n"
-    "list checks; and the totals. The page needs nothing but itself.\n"
+    "as C4 held for a second, in Ogg Opus; a sample as the driver plays it,\n"
+    "at its rate or at 8000 Hz when it asks for the driver's default, for at\n"
+    "most its first 10 seconds) and its waveform; the warnings of the list\n"
+    "checks; and the totals. The page needs nothing but itself. A made file\n"
+    "that is there but cannot be read fails the run (exit status 1).\n"
     "REPORT.html may be - for standard output. \"--\" ends the options.\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n";
+    "  --lfo RATE  play FM previews with the chip's LFO at frequency RATE\n"
+    "              (0-7), as the game sets it; off (the default) leaves it\n"
+    "              off\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n";
 
-report_page::MadeFile Examine(const report_rows::ListRow& row) {
-  report_page::MadeFile file;
-  if (row.madeName.empty()) return file;
-  std::string bytes, why;
-  switch (common::ReadInput(row.madePath, preview::kMaxFileBytes, &bytes, &why)) {
-    case common::ReadResult::kOk:
-      break;
-    case common::ReadResult::kTooLong:
-      file.problem = "longer than any driver file";
-      return file;
-    case common::ReadResult::kFailed:
-      file.problem = common::Exists(row.madePath)
-                         ? "cannot be read: " + why
-                         : "missing: instlist has not made it, or failed to";
-      return file;
+// The LFO frequency of `text`: 0-7, or off (none).
+bool ParseLfo(const std::string& text, std::optional<int>* lfo) {
+  if (text == "off") {
+    lfo->reset();
+    return true;
   }
-  file.present = true;
-  file.size = bytes.size();
-  if (row.kind == "qps") {
-    file.noPreview = "QPS files are not rendered";
-    return file;
+  if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
+  *lfo = text[0] - '0';
+  return true;
+}
+
+// Where the page goes: a file that appears whole or not at all, or
+// standard output.
+class PageOutput {
+ public:
+  explicit PageOutput(const std::string& path) : path_(path) {}
+
+  bool Open(std::string* why) {
+    if (common::IsStandardStream(path_)) {
+      common::UseBinaryMode(stdout);
+      return true;
+    }
+    common::OutputError error;
+    if (!file_.Create(path_, &error)) {
+      *why = error.Text();
+      return false;
+    }
+    return true;
   }
-  preview::Rendered rendered;
-  if (!preview::Render(bytes, row.madeName, {}, &rendered, &file.noPreview)) {
-    return file;
+
+  bool Write(const std::string& bytes) {
+    if (common::IsStandardStream(path_)) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        why_ = "cannot write: " + common::SystemErrorText();
+        return false;
+      }
+      return true;
+    }
+    common::OutputError error;
+    if (!file_.Write(bytes, &error)) {
+      why_ = error.Text();
+      return false;
+    }
+    return true;
   }
-  if (rendered.kind == preview::FileKind::kQsm) {
-    file.hasSampleHeader = true;
-    file.rateField = rendered.header.rate;
-    file.sampleCount = rendered.header.count;
-    file.playedRate = rendered.playedRate;
+
+  bool Commit(std::string* why) {
+    if (!why_.empty()) {
+      *why = why_;
+      return false;
+    }
+    if (common::IsStandardStream(path_)) {
+      if (std::fflush(stdout) != 0) {
+        *why = "cannot write: " + common::SystemErrorText();
+        return false;
+      }
+      return true;
+    }
+    common::OutputError error;
+    if (!file_.Commit(&error)) {
+      *why = error.Text();
+      return false;
+    }
+    return true;
   }
-  file.preview = std::move(rendered.samples);
-  file.hasPreview = true;
-  return file;
+
+  const std::string& Failure() const { return why_; }
+
+ private:
+  std::string path_;
+  common::OutputFile file_;
+  std::string why_;
+};
+
+int UsageFailure(const std::string& what, const std::string& why) {
+  common::ReportError(kProgram, what, why);
+  return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+  if (const int refused =
+          common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
     return refused;
   }
-  std::vector<std::string> operands;
-  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
-                                            4, kExitUsage, &operands);
-  if (answered >= 0) return answered;
+  std::optional<std::string> lfo;
+  const std::vector<common::Option> valued = {{"--lfo", nullptr, &lfo, "a rate"}};
+  common::CommandLine line;
+  common::Failure failure;
+  if (!common::ReadCommandLine(kProgram, argc, argv, valued, &line, &failure)) {
+    return UsageFailure(failure.file, failure.what);
+  }
+  if (line.info != common::InfoRequest::kNone) {
+    return common::AnswerInfoRequest(kProgram, line.info, kHelp);
+  }
+  if (line.operands.size() != 4) {
+    common::ReportUsage(kUsage);
+    return kExitUsage;
+  }
+  made_file::Settings settings;
+  if (lfo && !ParseLfo(*lfo, &settings.lfo)) {
+    return UsageFailure("--lfo", "\"" + *lfo +
+                                     "\" is no LFO frequency: give 0 to 7, or off");
+  }
+  const std::vector<std::string>& operands = line.operands;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& reportPath = operands[3];
-  common::Failure failure;
   if (common::WouldDestroy(reportPath, {platform::NativePath(state.listPath)},
                            common::Dash::kStandardStream, &failure)) {
     return common::ReportFailure(kProgram, failure);
   }
-  report_page::Page page;
-  page.listPath = state.listPath;
-  page.outDir = state.outDir;
+  std::vector<report_rows::ListRow> rows;
   std::string why;
-  if (!report_rows::ReadRows(state, &page.rows, &why)) {
+  if (!report_rows::ReadRows(state, &rows, &why)) {
     return common::ReportFailure(kProgram,
                                  {state.listPath, "cannot read the list: " + why});
   }
-  for (const report_rows::ListRow& row : page.rows) {
-    page.files.push_back(Examine(row));
+  PageOutput output(reportPath);
+  if (!output.Open(&why)) return common::ReportFailure(kProgram, {reportPath, why});
+  const report_page::Heading heading{state.listPath, state.outDir,
+                                     made_file::PreviewLimits(settings)};
+  report_run::Outcome outcome;
+  report_run::WritePage(
+      heading, rows, settings, report_run::Workers(),
+      [&output](const std::string& bytes) { return output.Write(bytes); },
+      &outcome);
+  if (!output.Commit(&why)) return common::ReportFailure(kProgram, {reportPath, why});
+  for (const auto& [path, problem] : outcome.unreadable) {
+    common::ReportFailure(kProgram, {path, problem});
   }
-  if (!common::WriteNamedOutput(reportPath, report_page::Html(page), &why)) {
-    return common::ReportFailure(kProgram, {reportPath, why});
-  }
-  return 0;
+  return outcome.unreadable.empty() ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "messages.h"
-#include "preview.h"
+#include "name_text.h"
+#include "page_script.h"
 
 namespace report_page {
 
@@ -15,45 +16,35 @@ constexpr int kWaveWidth = 240;
 constexpr int kWaveHeight = 48;
 
 // The page takes nothing from anywhere but itself: its players and
-// pictures are data: URIs, its style and script inline.
-constexpr const char* kHead =
-    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-    "'none'; media-src data:; img-src data:; style-src 'unsafe-inline'; "
-    "script-src 'unsafe-inline'\">\n"
-    "<style>\n"
-    "body { font-family: sans-serif; margin: 1em; }\n"
-    "table { border-collapse: collapse; }\n"
-    "th, td { border: 1px solid #bbb; padding: 0.3em 0.5em; vertical-align: top; "
-    "text-align: left; }\n"
-    "td.number { text-align: right; }\n"
-    "tr.skipped { color: #777; }\n"
-    ".warning { color: #a05000; }\n"
-    ".failure { color: #c00000; font-weight: bold; }\n"
-    "svg.wave { display: block; background: #f4f4f4; }\n"
-    "svg.wave path { stroke: #2060a0; stroke-width: 1; fill: none; }\n"
-    "</style>\n";
-
-// Marks every player with the length the browser found in it, or that it
-// cannot be played.
-constexpr const char* kScript =
-    "<script>\n"
-    "for (const audio of document.querySelectorAll('audio')) {\n"
-    "  const note = audio.parentElement.querySelector('.decoded');\n"
-    "  const found = () => {\n"
-    "    audio.dataset.duration = audio.duration.toFixed(3);\n"
-    "    note.textContent = audio.duration.toFixed(2) + ' s';\n"
-    "  };\n"
-    "  const failed = () => {\n"
-    "    audio.dataset.error = 'yes';\n"
-    "    note.textContent = 'this browser cannot play it';\n"
-    "    note.className = 'decoded failure';\n"
-    "  };\n"
-    "  if (audio.readyState >= 1) found(); else audio.addEventListener("
-    "'loadedmetadata', found);\n"
-    "  if (audio.error) failed(); else audio.addEventListener('error', failed);\n"
-    "}\n"
-    "</script>\n";
+// pictures are data: URIs, its style inline, and its one script runs by
+// its hash (ScriptSource), so no other script could.
+std::string HeadStart() {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+         "'none'; media-src data:; img-src data:; style-src 'unsafe-inline'; "
+         "script-src " + ScriptSource() + "\">\n"
+         "<style>\n"
+         "body { font-family: sans-serif; margin: 1em; }\n"
+         "table.rows { border-collapse: collapse; width: 100%; font-size: 90%; }\n"
+         "table.totals { border-collapse: collapse; }\n"
+         "th, td { border: 1px solid #bbb; padding: 0.3em 0.4em; "
+         "vertical-align: top; text-align: left; }\n"
+         "td.label, td.name, td.file, td.notes { overflow-wrap: anywhere; }\n"
+         "td.notes { min-width: 10em; }\n"
+         "td.number { text-align: right; white-space: nowrap; }\n"
+         "td.number .note { white-space: normal; text-align: left; }\n"
+         "td.preview { white-space: nowrap; }\n"
+         "audio { width: 200px; height: 32px; vertical-align: middle; }\n"
+         ".decoded { white-space: nowrap; margin-left: 0.3em; }\n"
+         "tr.skipped { color: #777; }\n"
+         ".warning { color: #a05000; }\n"
+         ".failure { color: #c00000; font-weight: bold; }\n"
+         ".note { color: #555; font-size: 90%; white-space: normal; }\n"
+         "audio { vertical-align: middle; }\n"
+         "svg.wave { display: block; background: #f4f4f4; }\n"
+         "svg.wave path { stroke: #2060a0; stroke-width: 1; fill: none; }\n"
+         "</style>\n";
+}
 
 std::string Cell(const std::string& html, const char* cls = nullptr) {
   return cls == nullptr ? "<td>" + html + "</td>"
@@ -66,18 +57,31 @@ std::string Seconds(double seconds) {
   return text;
 }
 
-std::string Span(const char* cls, const std::string& text) {
+// One block of text of its own line in a cell.
+std::string Block(const char* cls, const std::string& text) {
   return std::string("<div class=\"") + cls + "\">" + Escaped(text) + "</div>";
+}
+
+std::string Player(const audio_encoding::Encoded& sound) {
+  return "<audio controls preload=\"auto\" data-expected=\"" +
+         Seconds(sound.seconds) + "\" src=\"data:" + sound.mediaType +
+         ";base64," + Base64(sound.bytes) + "\"></audio>";
 }
 
 std::string PreviewCell(const MadeFile& file) {
   if (!file.present) return "";
-  if (!file.hasPreview) return Span("warning", "no preview: " + file.noPreview);
-  const std::string wav = preview::WavFile(file.preview);
-  const double seconds = double(file.preview.size()) / preview::kSampleRate;
-  return "<audio controls preload=\"auto\" data-expected=\"" + Seconds(seconds) +
-         "\" src=\"data:audio/wav;base64," + Base64(wav) +
-         "\"></audio><span class=\"decoded\"></span>" + Waveform(file.preview);
+  if (file.sameAsLine > 0) {
+    // The script puts a copy of that line's player here, if it has one.
+    const std::string line = std::to_string(file.sameAsLine);
+    return "<div class=\"same\" data-line=\"" + line +
+           "\"><span class=\"decoded\"></span>" +
+           Block("note", "the same file as line " + line) + "</div>";
+  }
+  if (!file.hasPreview) return Block("warning", "no preview: " + file.noPreview);
+  std::string html = Player(file.sound) + "<span class=\"decoded\"></span>" +
+                     file.waveform;
+  if (!file.cut.empty()) html += Block("note", file.cut);
+  return html;
 }
 
 std::string FileCells(const report_rows::ListRow& row, const MadeFile& file,
@@ -86,79 +90,131 @@ std::string FileCells(const report_rows::ListRow& row, const MadeFile& file,
   std::string name = "<span title=\"" + Escaped(outDir + "\\" + row.madeName) +
                      "\">" + Escaped(row.madeName) + "</span>";
   if (!file.present) {
-    return Cell(name + Span("failure", file.problem), "file") + Cell("") +
+    return Cell(name + Block("failure", file.problem), "file") + Cell("") +
            Cell("") + Cell("");
   }
   std::string rate, length;
   if (file.hasSampleHeader) {
-    rate = file.rateField == 0
-               ? "0 (the driver's default; previewed at " +
-                     std::to_string(file.playedRate) + ")"
-               : std::to_string(file.rateField);
-    length = Seconds(double(file.sampleCount) / file.playedRate);
+    rate = std::to_string(file.rateField);
+    if (file.rateField == 0) {
+      rate += Block("note", "the driver's default; previewed at " +
+                                std::to_string(file.playedRate));
+    }
+  }
+  if (file.seconds > 0) length = Seconds(file.seconds);
+  if (row.fm && !length.empty()) {
+    length = "<span title=\"the note of the preview, from key-on to silence\">" +
+             length + "</span>";
   }
   return Cell(name, "file") + Cell(std::to_string(file.size), "number") +
-         Cell(Escaped(rate), "number") + Cell(length, "number");
+         Cell(rate, "number") + Cell(length, "number");
+}
+
+// A note that the row's names are not UTF-8, and how they are shown.
+std::string EncodingNote(const report_rows::ListRow& row) {
+  for (const std::string* name : {&row.sourceName, &row.madeName, &row.label}) {
+    if (!name_text::ValidUtf8(*name)) {
+      return Block("note", "a name here is not UTF-8: shown as " +
+                               name_text::LegacyCodePage());
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+void Totals::Add(const report_rows::ListRow& row, const MadeFile& file) {
+  if (row.slot < 0) {
+    ++skipped;
+    if (row.emptyLine) ++empty;
+  }
+  warnings += static_cast<int>(row.warnings.size());
+  if (!row.madeName.empty() && !file.present) {
+    ++(file.unreadable ? unreadable : missing);
+  }
+  if (!file.present) return;
+  allBytes += file.size;
+  if (row.fm) fmBytes += file.size;
+  if (row.sample) sampleBytes += file.size;
+}
+
+std::string Head(const Heading& heading) {
+  std::string html = HeadStart();
+  html += "<title>Instruments of " + Escaped(heading.listPath) +
+          "</title>\n</head>\n<body>\n";
+  html += "<h1>Instruments of " + Escaped(heading.listPath) + "</h1>\n";
+  html += "<p>Made files in " + Escaped(heading.outDir) + ". " +
+          Escaped(heading.previewLimits) + "</p>\n";
+  if (!name_text::ValidUtf8(heading.listPath) ||
+      !name_text::ValidUtf8(heading.outDir)) {
+    html += "<p class=\"note\">The list's or the output directory's name is "
+            "not UTF-8: shown as " + Escaped(name_text::LegacyCodePage()) +
+            ".</p>\n";
+  }
+  html += "<table class=\"rows\">\n<tr><th>Line</th><th>Slot</th><th>Label</th>"
+          "<th>Kind</th><th>Source</th><th>Made file</th><th>Bytes</th>"
+          "<th>Rate (Hz)</th><th>Seconds</th><th>Preview</th><th>Notes</th></tr>\n";
+  return html;
 }
 
 std::string Row(const report_rows::ListRow& row, const MadeFile& file,
                 const std::string& outDir) {
   std::string notes;
-  if (!row.skipped.empty()) notes += Span("warning", row.skipped);
+  if (!row.skipped.empty()) notes += Block("warning", row.skipped);
   for (const std::string& warning : row.warnings) {
-    notes += Span("warning", "warning: " + warning);
+    notes += Block("warning", "warning: " + warning);
   }
-  std::string html = row.slot < 0 ? "<tr class=\"skipped\">" : "<tr>";
-  html += Cell(std::to_string(row.lineNumber), "number line");
+  notes += EncodingNote(row);
+  const std::string line = std::to_string(row.lineNumber);
+  std::string html = "<tr id=\"line-" + line + "\"" +
+                     (row.slot < 0 ? " class=\"skipped\">" : ">");
+  html += Cell(line, "number line");
   html += Cell(row.slot < 0 ? "" : std::to_string(row.slot), "number slot");
   html += Cell(Escaped(row.emptyEntry ? "(empty entry)" : row.label), "label");
   html += Cell(Escaped(row.kind), "kind");
-  html += Cell(Escaped(row.sourceName));
+  html += Cell(Escaped(row.sourceName), "name");
   html += FileCells(row, file, outDir);
   html += Cell(PreviewCell(file), "preview");
   html += Cell(notes, "notes");
   return html + "</tr>\n";
 }
 
-std::string Totals(const Page& page) {
-  std::uint64_t fm = 0, samples = 0, whole = 0;
-  int skipped = 0, empty = 0, warnings = 0, missing = 0;
-  for (std::size_t i = 0; i < page.rows.size(); ++i) {
-    const report_rows::ListRow& row = page.rows[i];
-    const MadeFile& file = page.files[i];
-    if (row.slot < 0) {
-      ++skipped;
-      if (row.skipped == "empty line") ++empty;
-    }
-    warnings += static_cast<int>(row.warnings.size());
-    if (!row.madeName.empty() && !file.present) ++missing;
-    if (!file.present) continue;
-    whole += file.size;
-    if (row.fm) fm += file.size;
-    if (row.sample) samples += file.size;
-  }
+std::string Tail(const Totals& totals) {
   auto line = [](const char* cls, const std::string& what, const std::string& value) {
     return std::string("<tr class=\"") + cls + "\"><th>" + what +
            "</th><td class=\"number\">" + value + "</td></tr>\n";
   };
-  return "<h2>Totals</h2>\n<table class=\"totals\">\n" +
-         line("fm", "Bytes of FM instruments", std::to_string(fm)) +
-         line("samples", "Bytes of samples", std::to_string(samples)) +
-         line("whole", "Bytes of all made files", std::to_string(whole)) +
-         line("skipped", "Lines skipped (no kind word)",
-              std::to_string(skipped) + (empty > 0 ? " (" + std::to_string(empty) +
-                                                         " of them empty)"
-                                                   : "")) +
-         line("warnings", "Warnings of the list checks", std::to_string(warnings)) +
-         line("missing", "Made files missing", std::to_string(missing)) +
-         "</table>\n<p>A file is counted once for every line that embeds it.</p>\n";
+  const std::string skipped =
+      std::to_string(totals.skipped) +
+      (totals.empty > 0 ? " (" + std::to_string(totals.empty) + " of them empty)"
+                        : "");
+  return "</table>\n<h2>Totals</h2>\n<table class=\"totals\">\n" +
+         line("fm", "Bytes of FM instruments", std::to_string(totals.fmBytes)) +
+         line("samples", "Bytes of samples", std::to_string(totals.sampleBytes)) +
+         line("whole", "Bytes of all made files", std::to_string(totals.allBytes)) +
+         line("skipped", "Lines skipped (no kind word)", skipped) +
+         line("warnings", "Warnings of the list checks",
+              std::to_string(totals.warnings)) +
+         line("missing", "Made files missing", std::to_string(totals.missing)) +
+         line("unreadable", "Made files that cannot be read",
+              std::to_string(totals.unreadable)) +
+         "</table>\n<p>A file is counted once for every line that embeds it.</p>\n"
+         "<script>" + kScript + "</script>\n</body>\n</html>\n";
 }
 
-}  // namespace
+std::string Html(const Page& page) {
+  std::string html = Head(page.heading);
+  Totals totals;
+  for (std::size_t i = 0; i < page.rows.size(); ++i) {
+    html += Row(page.rows[i], page.files[i], page.heading.outDir);
+    totals.Add(page.rows[i], page.files[i]);
+  }
+  return html + Tail(totals);
+}
 
 std::string Escaped(const std::string& text) {
   std::string out;
-  for (char c : common::Printable(text)) {
+  for (char c : common::Printable(name_text::Utf8Text(text))) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -190,6 +246,15 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
+std::string ScriptSource() {
+  std::string digest;
+  for (std::size_t i = 0; i + 1 < sizeof kScriptSha256; i += 2) {
+    digest.push_back(static_cast<char>(
+        std::strtoul(std::string(kScriptSha256 + i, 2).c_str(), nullptr, 16)));
+  }
+  return "'sha256-" + Base64(digest) + "'";
+}
+
 // One vertical stroke per column from the lowest to the highest sample in
 // its part of the sound, drawn to the loudest sample: one FM channel is
 // quiet beside full scale, and its shape is what counts.
@@ -208,29 +273,19 @@ std::string Waveform(const std::vector<std::int16_t>& samples) {
     }
     const int top = kWaveHeight / 2 - high * (kWaveHeight / 2 - 1) / peak;
     const int bottom = kWaveHeight / 2 - low * (kWaveHeight / 2 - 1) / peak;
-    path += "M" + std::to_string(x) + " " + std::to_string(top) + "V" +
-            std::to_string(std::max(bottom, top + 1));
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) of
+    // a literal prepended to a temporary string.
+    path += 'M';
+    path += std::to_string(x);
+    path += ' ';
+    path += std::to_string(top);
+    path += 'V';
+    path += std::to_string(std::max(bottom, top + 1));
   }
   return "<svg class=\"wave\" width=\"" + std::to_string(kWaveWidth) +
          "\" height=\"" + std::to_string(kWaveHeight) +
          "\"><path d=\"" + path +
          "\"/></svg>";
-}
-
-std::string Html(const Page& page) {
-  std::string html = kHead;
-  html += "<title>Instruments of " + Escaped(page.listPath) + "</title>\n</head>\n<body>\n";
-  html += "<h1>Instruments of " + Escaped(page.listPath) + "</h1>\n";
-  html += "<p>Made files in " + Escaped(page.outDir) + ". A note of an FM "
-          "instrument is C4 held for a second; a sample plays at its rate.</p>\n";
-  html += "<table class=\"rows\">\n<tr><th>Line</th><th>Slot</th><th>Label</th>"
-          "<th>Kind</th><th>Source</th><th>Made file</th><th>Bytes</th>"
-          "<th>Rate (Hz)</th><th>Seconds</th><th>Preview</th><th>Notes</th></tr>\n";
-  for (std::size_t i = 0; i < page.rows.size(); ++i) {
-    html += Row(page.rows[i], page.files[i], page.outDir);
-  }
-  html += "</table>\n" + Totals(page) + kScript + "</body>\n</html>\n";
-  return html;
 }
 
 }  // namespace report_page

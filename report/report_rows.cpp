@@ -25,6 +25,7 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
   const kinds::KindWork& work = kinds::WorkOfKind(fields.kind);
   if (work.branch == kinds::Branch::kNone) {
     const std::string mistyped = conversion::MistypedKindReason(fields.kind);
+    row.emptyLine = line.empty();
     row.skipped = mistyped.empty()
                       ? std::string(line.empty() ? "empty line" : "no kind word")
                       : "skipped, no kind word: " + mistyped;

@@ -29,6 +29,7 @@ struct ListRow {
   std::string madePath;
   // Why a line has no entry: no kind word, a mistyped one, or too long.
   std::string skipped;
+  bool emptyLine = false;  // a line with nothing on it
   // What the list checks warn of: a missing rate, a label the assembler
   // refuses (naming the lines it concerns).
   std::vector<std::string> warnings;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "name_text.h"
 #include "report_page.h"
 #include "report_rows.h"
 #include "run_state.h"
@@ -66,36 +67,80 @@ TEST(Page, TextIsEscapedAndEncoded) {
 
 TEST(Page, MissingFilesSkippedLinesAndTotalsAreShown) {
   report_page::Page page;
-  page.listPath = "song\\list.txt";
-  page.outDir = "song\\out";
-  page.rows = Rows({"tfi bass.tfi", "pcm hat.pcm 8000", "zzz", "qps fade.qps"});
-  page.files.resize(4);
+  page.heading = {"song\\list.txt", "song\\out", "How previews are made."};
+  page.rows = Rows({"tfi bass.tfi", "pcm hat.pcm 8000", "zzz", "qps fade.qps", "",
+                    "  ", "pcm gone.pcm 8000", "pcm bad.pcm 8000"});
+  page.files.resize(page.rows.size());
   page.files[0].present = true;
   page.files[0].size = 30;
+  page.files[0].seconds = 1.25;
   page.files[0].hasPreview = true;
-  page.files[0].preview = {0, 1000, -1000};
-  page.files[1].problem = "missing: instlist has not made it, or failed to";
+  page.files[0].sound = {"OggS", "audio/ogg", 1.25};
+  page.files[0].waveform = report_page::Waveform({0, 1000, -1000});
+  page.files[1].present = true;
+  page.files[1].size = 12;
+  page.files[1].sameAsLine = 9;
   page.files[3].present = true;
   page.files[3].size = 12;
   page.files[3].noPreview = "QPS files are not rendered";
+  page.files[6].problem = "missing: instlist has not made it, or failed to";
+  page.files[7].problem = "is a FIFO, not a made file: not opened";
+  page.files[7].unreadable = true;
   const std::string html = report_page::Html(page);
-  EXPECT_NE(html.find("<td class=\"number slot\">0</td>"), std::string::npos);
+  EXPECT_NE(html.find("<tr id=\"line-1\"><td class=\"number line\">1</td>"
+                      "<td class=\"number slot\">0</td>"),
+            std::string::npos);
   EXPECT_NE(html.find("class=\"failure\">missing: instlist has not made it"),
             std::string::npos);
+  EXPECT_NE(html.find("class=\"failure\">is a FIFO, not a made file"), std::string::npos);
   EXPECT_NE(html.find("no preview: QPS files are not rendered"), std::string::npos);
-  EXPECT_NE(html.find("data:audio/wav;base64,UklGR"), std::string::npos);
+  EXPECT_NE(html.find("data-expected=\"1.250\" src=\"data:audio/ogg;base64,T2dnUw==\""),
+            std::string::npos);
+  EXPECT_NE(html.find("<div class=\"same\" data-line=\"9\">"), std::string::npos);
+  // An FM row says how long its note plays.
+  EXPECT_NE(html.find("to silence\">1.250</span>"), std::string::npos);
   EXPECT_NE(html.find("<svg class=\"wave\""), std::string::npos);
-  EXPECT_NE(html.find("Bytes of FM instruments</th><td class=\"number\">30<"),
-            std::string::npos);
-  EXPECT_NE(html.find("Bytes of samples</th><td class=\"number\">0<"), std::string::npos);
-  EXPECT_NE(html.find("Bytes of all made files</th><td class=\"number\">42<"),
-            std::string::npos);
-  EXPECT_NE(html.find("Lines skipped (no kind word)</th><td class=\"number\">1<"),
-            std::string::npos);
-  EXPECT_NE(html.find("Made files missing</th><td class=\"number\">1<"), std::string::npos);
-  // Nothing is fetched from elsewhere.
+  EXPECT_NE(html.find("How previews are made."), std::string::npos);
+  const struct {
+    const char* what;
+    const char* value;
+  } totals[] = {{"Bytes of FM instruments", "30"},
+                {"Bytes of samples", "12"},
+                {"Bytes of all made files", "54"},
+                {"Lines skipped (no kind word)", "3 (1 of them empty)"},
+                {"Made files missing", "1"},
+                {"Made files that cannot be read", "1"}};
+  for (const auto& total : totals) {
+    EXPECT_NE(html.find(std::string(total.what) + "</th><td class=\"number\">" +
+                        total.value + "<"),
+              std::string::npos)
+        << total.what;
+  }
+  // Nothing is fetched from elsewhere, and the one script runs by its hash.
   EXPECT_EQ(html.find("http"), html.find("http-equiv"));
   EXPECT_EQ(html.find("src=\"h"), std::string::npos);
+  EXPECT_EQ(html.find("script-src 'unsafe-inline'"), std::string::npos);
+  const std::string source = report_page::ScriptSource();
+  EXPECT_EQ(source.size(), std::string("'sha256-'").size() + 44);
+  EXPECT_NE(html.find("script-src " + source + "\">"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), html.rfind("<script"));
+}
+
+// Names are shown in the characters the user typed: UTF-8 as it is, any
+// other in the legacy code page, and the row says so.
+TEST(Page, NamesThatAreNotUtf8AreDecodedAndSaidSo) {
+  report_page::Page page;
+  page.heading = {"song\\list.txt", "song\\out", ""};
+  page.rows = Rows({"tfi b\xE4ss.tfi", "tfi b\xC3\xA4ss2.tfi"});
+  page.files.resize(2);
+  const std::string html = report_page::Html(page);
+  EXPECT_EQ(html.find("\xE4"), std::string::npos);
+  EXPECT_NE(html.find(">b\xC3\xA4ss.qfm<"), std::string::npos);
+  EXPECT_NE(html.find(">b\xC3\xA4ss2.qfm<"), std::string::npos);
+  const std::string note = "a name here is not UTF-8: shown as " +
+                           name_text::LegacyCodePage();
+  EXPECT_EQ(html.find(note), html.rfind(note));  // on the first row only
+  EXPECT_LT(html.find(note), html.find("id=\"line-2\""));
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <fstream>
 #include <vector>
 
+#include "file_io.h"
 #include "messages.h"
 #include "output_file.h"
-#include "spool.h"
+#include "scratch_file.h"
 #include "whole_number.h"
 
 namespace sample {
@@ -150,7 +151,8 @@ bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
   std::vector<char> chunk(kChunkSize);
   std::uint64_t copied = 0;
   while (copied < count) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), spool);
+    const std::size_t got =
+        common::ReadRetrying(spool, chunk.data(), chunk.size());
     if (got == 0) {
       return Fail(failure, output, WithReason("cannot read a temporary file"));
     }
@@ -172,7 +174,7 @@ bool SpoolThenCopy(std::istream& in, const std::string& input,
                    common::OutputFile* out, const std::string& output,
                    common::Failure* failure) {
   std::string why;
-  std::FILE* spool = OpenSpool(&why);
+  std::FILE* spool = common::OpenScratchFile(&why);
   if (spool == nullptr) return Fail(failure, input, why);
   std::vector<char> chunk(kChunkSize);
   std::uint64_t count = 0;

@@ -50,8 +50,7 @@ std::vector<Program> Programs() {
   programs.push_back({"cells2png", CELLS2PNG_EXE, cells2png, 2, 2, false, cells2png});
 #endif
 #ifdef INSTPREVIEW_EXE
-  const std::string instpreview =
-      "usage: instpreview IN OUT.wav [--note NOTE] [--seconds S] [--rate R]";
+  const std::string instpreview = "usage: instpreview [OPTION]... IN OUT.wav";
   programs.push_back({"instpreview", INSTPREVIEW_EXE, instpreview, 2, 2, false,
                       instpreview});
 #endif
@@ -110,6 +109,12 @@ TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {
       if (!c.args.empty() && c.args[0] == "--help") {
         EXPECT_NE(run.out.find("\n  --help "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\n  --version "), std::string::npos) << run.out;
+        // The tool directory is named as the system writes it.
+#ifdef _WIN32
+        EXPECT_EQ(run.out.find("tool/"), std::string::npos) << run.out;
+#else
+        EXPECT_EQ(run.out.find("tool\\"), std::string::npos) << run.out;
+#endif
       } else if (!c.args.empty()) {
         EXPECT_EQ(c.onStdout ? run.out : run.err, c.firstLine + "\n");
       }
@@ -117,43 +122,5 @@ TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {
     }
   }
 }
-
-#ifdef INSTPREVIEW_EXE
-// instpreview's valued options: one that lacks its value, takes none or has
-// one it cannot use is one error line with the usage status, before any
-// file is opened.
-TEST(Instpreview, OptionValueErrorsAreOneLineBeforeAnyFileIsOpened) {
-  const struct {
-    std::vector<std::string> args;
-    std::string line;
-  } cases[] = {
-      {{"in.qfm", "out.wav", "--note"}, "--note: needs a note after it"},
-      {{"--help=x"}, "--help=x: takes no value: write --help alone"},
-      {{"in.qfm", "out.wav", "--note", "H2"},
-       "--note: \"H2\" is no note: give a name such as C4, F#3 or Bb5, or a MIDI "
-       "number 0-127"},
-      {{"--seconds=0", "in.qfm", "out.wav"},
-       "--seconds: \"0\" is not a number of seconds from 0.01 to 60"},
-      // Beyond what a double holds, either way.
-      {{"in.qfm", "out.wav", "--seconds", std::string(400, '9')},
-       "--seconds: \"" + std::string(400, '9') +
-           "\" is not a number of seconds from 0.01 to 60"},
-      {{"in.qfm", "out.wav", "--seconds", "0." + std::string(400, '0') + "1"},
-       "--seconds: \"0." + std::string(400, '0') +
-           "1\" is not a number of seconds from 0.01 to 60"},
-      {{"in.qfm", "out.wav", "--rate", "65536"},
-       "--rate: \"65536\" is not a whole number from 1 to 65535"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    TempDir dir;
-    const ProgramRun run = RunIn(dir.path(), INSTPREVIEW_EXE, c.args);
-    EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "instpreview: " + c.line + "\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(dir.Entries().empty());
-  }
-}
-#endif
 
 }  // namespace

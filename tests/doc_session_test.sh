@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # doc_session_test.sh DOC BUILD_DIR EXAMPLES_DIR: replays the example
-# session of instlist in DOC (README.md, or the manual page instlist.1) and
+# sessions of instlist in DOC (README.md, or the manual page instlist.1) and
 # fails when what instlist prints or writes differs from what DOC shows.
-# The session is the block that starts with "$ cat": a "$ cat FILE" of a
+# A session is a block that starts with "$ cat": a "$ cat FILE" of a
 # file that does not exist yet writes the lines after it into FILE, one of an
 # existing file compares FILE with them, "$ instlist ARGS" compares its
-# standard output with them (CR LF taken as LF). The sources the list names
-# are example files of the same kind. The manual page's session converts a
-# WAV file: without sox it is skipped (77); roff drops a line's trailing
-# blanks, so they are not compared there.
+# standard output with them (CR LF taken as LF), and any other command is
+# run as printed (by bash) and must succeed, printing what follows it. The
+# sources a list (*.txt) names are example files of the same kind. The
+# sessions run one after the other in one directory: the one that assembles
+# the pointer list on Linux uses the first one's. What it assembles must
+# hold the driver's list and every file the pointer list includes. The
+# manual page's session converts a WAV file: without sox it is skipped (77),
+# as is every DOC without the assembler; roff drops a line's trailing blanks,
+# so they are not compared there.
 set -euo pipefail
 doc=$1 build=$2 examples=$3 trim=0
 work=$(mktemp -d)
@@ -24,9 +29,11 @@ if [[ $doc == *.1 ]]; then
     sed -n '/^\$ cat /,/^\.EE/p' | sed -e '/^\.EE/d' -e '/^\.if /d' \
     -e 's/\\e/\\/g' -e 's/\\-/-/g' -e "s/\\\\(aq/'/g")
 else
-  session=$(awk '/^\$ cat /{on=1} on && /^```/{exit} on' "$doc")
+  session=$(awk '/^\$ cat /{on=1} on && /^```/{on=0} on' "$doc")
 fi
 [[ -n $session ]] || { echo "FAIL: no example session in $doc"; exit 1; }
+command -v m68k-linux-gnu-as >/dev/null ||
+  { echo "m68k-linux-gnu-as is not installed (binutils-m68k-linux-gnu); skipping"; exit 77; }
 
 mkdir -p "$work/tool"
 ln -s "$build/sound/vgi2qfm" "$build/sound/tfi2qfm" "$build/sound/pcm2qsm" "$work/tool/"
@@ -62,13 +69,17 @@ run() {  # command, expected lines
       else
         mkdir -p "$(dirname "$file")"
         printf '%s\n' "$expected" > "$file"
-        sources "$file"
+        [[ $file != *.txt ]] || sources "$file"
       fi ;;
     "instlist "*)
       local args
       eval "args=(${cmd#instlist })"
       check "the output of $cmd" "$expected" "$("$build/instlist/instlist" "${args[@]}" | tr -d '\r')" ;;
-    *) echo "FAIL: no replay of \"$cmd\""; failed=1 ;;
+    *)
+      local output status=0
+      output=$(bash -c "$cmd" 2>&1) || status=$?
+      ((status == 0)) || { echo "FAIL: \"$cmd\" exited with status $status"; failed=1; }
+      check "the output of $cmd" "$expected" "$output" ;;
   esac
 }
 cmd="" expected=""
@@ -81,4 +92,24 @@ while IFS= read -r line; do
   fi
 done <<< "$session"
 run "$cmd" "$expected"
+
+# The assembled object holds the driver's list, a long word per entry and 0
+# at its end, then every file the pointer list includes, each padded to an
+# even length.
+if [[ -e game.o ]]; then
+  m68k-linux-gnu-ld -Ttext=0 -e 0 --oformat binary -o game.bin game.o
+  expected_data() {
+    local file
+    while read -r file; do
+      cat "$file"
+      (($(stat -c %s "$file") % 2 == 0)) || printf '\0'
+    done < <(sed -n 's/^ *incbin "\(.*\)"\r*$/\1/p' quavilist.68k)
+  }
+  entries=$(grep -c 'Quavi_ListEntry' quavilist.68k)
+  cmp <(tail -c +$((4 * (entries + 1) + 1)) game.bin) <(expected_data) ||
+    { echo "FAIL: the assembled data is not every included file in order"; failed=1; }
+else
+  echo "FAIL: no session of $doc assembles the pointer list (game.o)"
+  failed=1
+fi
 exit "$failed"

@@ -1,11 +1,13 @@
 // A stand-in for the converters that instlist starts, for black-box tests.
 // Installed under several names (sox, vgi2qfm, tfi2qfm, pcm2qsm), it appends
-// its name and arguments to calls.log in the current directory (with SOX_OPTS
-// when it is set; on POSIX also the signals it found ignored or blocked),
-// then:
+// its name, process id and arguments to calls.log in the current directory
+// (with SOX_OPTS when it is set; on POSIX also the signals it found ignored
+// or blocked), then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
-// - first waits a second when a file slow-<name> is there;
+// - first waits a second when a file slow-<name> is there; with a file
+//   stubborn-<name> there, ignores SIGTERM (on Windows every console event)
+//   and first waits five seconds;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - writes an empty output and exits 0 when a file empty-<name> is there, as
 //   sox does when the disk is full;
@@ -24,8 +26,12 @@
 #include <system_error>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -92,11 +98,28 @@ std::string SignalRecord() {
   return record;
 }
 
+#ifdef _WIN32
+BOOL WINAPI IgnoreConsoleEvent(DWORD) { return TRUE; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string name = NameOf(argv[0]);
+  // Before anything is logged: once the call is in the log, it holds.
+  if (Exists("stubborn-" + name)) {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(IgnoreConsoleEvent, TRUE);
+#else
+    signal(SIGTERM, SIG_IGN);
+#endif
+  }
   std::string record = "CALL " + name + "\n";
+#ifdef _WIN32
+  record += "PID " + std::to_string(_getpid()) + "\n";
+#else
+  record += "PID " + std::to_string(getpid()) + "\n";
+#endif
   if (name == "sox") {
     record += std::string("TMPRAW ") + (Exists("tmp.raw") ? "present" : "absent") + "\n";
   }
@@ -109,6 +132,7 @@ int main(int argc, char** argv) {
   WriteText("calls.log", record, "ab");
 
   if (Exists("slow-" + name)) std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (Exists("stubborn-" + name)) std::this_thread::sleep_for(std::chrono::seconds(5));
   if (Exists("fail-" + name)) return 3;
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;

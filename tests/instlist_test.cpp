@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -61,6 +63,7 @@ struct Call {
   Strings args;
   bool tmpRawPresent = false;
   std::string soxOpts = "(unset)";  // SOX_OPTS in its environment
+  int pid = 0;
   std::vector<int> ignoredSignals{}, blockedSignals{};  // POSIX only
   bool operator==(const Call& other) const {
     return program == other.program && args == other.args;
@@ -100,6 +103,19 @@ class InstlistTest : public testing::Test {
 
   std::string PointerList() const { return dir.Read("snd/out/quavilist.68k"); }
 
+  // Waits until a started stand-in converter has logged its call (and now
+  // waits, when told to be slow); returns when it had.
+  std::chrono::steady_clock::time_point AwaitConverterCall() const {
+    for (int wait = 0; wait < 2000; ++wait) {
+      if (dir.Exists("calls.log") &&
+          dir.Read("calls.log").find("END\n") != std::string::npos) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::chrono::steady_clock::now();
+  }
+
   std::vector<Call> Calls() const {
     std::vector<Call> calls;
     if (!dir.Exists("calls.log")) return calls;
@@ -113,6 +129,8 @@ class InstlistTest : public testing::Test {
         calls.push_back(Call{line.substr(5), {}});
       } else if (line.rfind("ARG ", 0) == 0) {
         calls.back().args.push_back(line.substr(4));
+      } else if (line.rfind("PID ", 0) == 0) {
+        calls.back().pid = std::stoi(line.substr(4));
       } else if (line.rfind("SOXOPTS ", 0) == 0) {
         calls.back().soxOpts = line.substr(8);
       } else if (line == "TMPRAW present") {
@@ -1033,8 +1051,51 @@ TEST_F(InstlistTest, SignalWhileAConverterRunsGivesTheOutputItsTimeBack) {
   EXPECT_EQ(run.signal, SIGTERM);
   EXPECT_EQ(fs::last_write_time(output), earlier);
   EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
-  // The converter, left on its own, ends by itself.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+}
+
+// A signal that ends instlist while a converter works ends the converter
+// first and waits for it (one that ignores SIGTERM gets SIGKILL two seconds
+// later): once instlist has gone the converter is gone too, and the output
+// it would have renamed into place a second (stubborn: five) after it
+// started never appears.
+TEST_F(InstlistTest, SignalEndsTheConverterBeforeInstlistEnds) {
+  InstallTools();
+  dir.Write("slow-tfi2qfm", "");
+  dir.Write("snd/list.txt", "tfi a.tfi\n");
+  dir.Write("snd/out/a.qfm", "earlier");
+  const struct {
+    int signal;
+    bool stubborn;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+               {SIGTERM, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) +
+                 (c.stubborn ? ", SIGTERM ignored by the converter" : ""));
+    fs::remove(dir.path() / "calls.log");
+    if (c.stubborn) dir.Write("stubborn-tfi2qfm", "");
+    std::chrono::steady_clock::time_point logged;
+    Surroundings surroundings;
+    surroundings.whileRunning = [&](int pid) {
+      logged = AwaitConverterCall();
+      kill(pid, c.signal);
+    };
+    const ProgramRun run = testing_support::RunInSurroundings(
+        dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"},
+        surroundings);
+    EXPECT_EQ(run.signal, c.signal) << run.exitStatus << " " << run.err;
+    const Strings after = dir.Entries();
+    const std::vector<Call> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_GT(calls[0].pid, 0);
+    // Collected by instlist: no such process, not even one left to init.
+    EXPECT_EQ(kill(calls[0].pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    // Past the time the converter would have written: nothing has changed.
+    std::this_thread::sleep_until(logged + (c.stubborn ? std::chrono::milliseconds(5300)
+                                                       : std::chrono::milliseconds(1300)));
+    EXPECT_EQ(dir.Entries(), after);
+    EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  }
 }
 
 // An ext4 file system with 128-byte inodes, whose times count whole
@@ -1216,6 +1277,35 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
     EXPECT_EQ(scene.Entries(), (Strings{"snd/", "snd/list.txt", "snd/out/",
                                         "snd/out/quavilist.68k"}));
   }
+}
+#else
+// Ctrl-C while a converter runs that outlasts it ends the converter (two
+// seconds on) before instlist ends: once instlist has gone the converter is
+// gone too, and the output it would have renamed into place five seconds
+// after it started never appears.
+TEST_F(InstlistTest, CtrlCEndsTheConverterBeforeInstlistEnds) {
+  InstallTools();
+  dir.Write("stubborn-tfi2qfm", "");
+  dir.Write("snd/list.txt", "tfi a.tfi\n");
+  dir.Write("snd/out/a.qfm", "earlier");
+  std::chrono::steady_clock::time_point logged;
+  const ProgramRun run = testing_support::RunOnOwnConsole(
+      dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, [&] {
+        logged = AwaitConverterCall();
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      });
+  EXPECT_EQ(run.exitStatus, -1) << run.err;  // STATUS_CONTROL_C_EXIT
+  const Strings after = dir.Entries();
+  const std::vector<Call> calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(calls[0].pid));
+  if (converter != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0);
+    CloseHandle(converter);
+  }
+  std::this_thread::sleep_until(logged + std::chrono::milliseconds(5300));
+  EXPECT_EQ(dir.Entries(), after);
+  EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
 }
 #endif
 

@@ -4,8 +4,9 @@
 #   - the .TH line does not carry VERSION;
 #   - the NAME line loses characters in the whatis database (only \- is kept
 #     there: other escapes vanish), checked with lexgrog when it is there;
-#   - at 80 columns a path, an identifier or a program name is hyphenated
-#     across lines (such words are marked \% so they never break).
+#   - at 78 or 80 columns (what man gives an 80-column terminal) a word is
+#     hyphenated, or a path, an identifier, an option or a program name is
+#     broken after a hyphen it holds.
 # Exits 77 (skipped) without groff.
 set -euo pipefail
 page=$1 version=$2
@@ -34,14 +35,23 @@ if command -v lexgrog >/dev/null; then
   [[ $entry == "$plain" ]] || fail "whatis entry \"$entry\", not \"$plain\""
 fi
 
-# A word broken at the end of a line ends in U+2010 (hyphen) at -Tutf8.
+# No word is hyphenated (the pages turn hyphenation off), at the widths man
+# gives an 80-column terminal: a hyphenated word ends its line in U+2010 at
+# -Tutf8. A line may still break after a hyphen a word holds (rendered as
+# "-"), but not inside a path, a name or an option.
 programs=$(cd "$(dirname "$page")" && ls -- *.1 | sed 's/\.1$//' | paste -sd '|')
-while read -r word; do
-  if [[ $word =~ [/_\\] || $word =~ [a-z][A-Z] || $word =~ ^($programs)$ ]]; then
-    fail "\"$word\" is hyphenated across lines"
-  fi
-done < <(LC_ALL=C.UTF-8 MANWIDTH=80 groff -man -Tutf8 -rLL=78n -P-c -P-b -P-u "$page" 2>/dev/null |
-  awk '{ sub(/^ +/, "") }
-       broken { n = split($0, w, " "); print part w[1]; broken = 0 }
-       /‐$/ { n = split($0, w, " "); part = substr(w[n], 1, length(w[n]) - length("‐")); broken = 1 }')
+for width in 78 80; do
+  while read -r kind word; do
+    if [[ $kind == hyphenated ]]; then
+      fail "\"$word\" is hyphenated across lines at $width columns"
+    elif [[ $word =~ ^- || $word =~ [/_\\] || $word =~ [a-z][A-Z] || $word =~ ^($programs)- ]]; then
+      fail "\"$word\" is broken across lines at $width columns"
+    fi
+  done < <(LC_ALL=C.UTF-8 groff -man -Tutf8 -rLL=${width}n -P-c -P-b -P-u "$page" 2>/dev/null |
+    awk '{ sub(/^ +/, "") }
+         broken { split($0, w, " "); print kind, part w[1]; broken = 0 }
+         /‐$/ { n = split($0, w, " "); part = substr(w[n], 1, length(w[n]) - length("‐"))
+                kind = "hyphenated"; broken = 1; next }
+         /[^ ]-$/ { n = split($0, w, " "); part = w[n]; kind = "hyphen"; broken = 1 }')
+done
 exit "$failed"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -630,6 +631,223 @@ TEST(OutputRules, FullDeviceLeavesTheEarlierFileAsItWas) {
       EXPECT_TRUE(dir.Read("out/o.bin") == older) << dir.Read("out/o.bin").size();
       EXPECT_EQ(dir.Entries(), before);
     }
+  }
+}
+
+// An environment variable set while the object lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadOld_ = old != nullptr;
+    if (hadOld_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (hadOld_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// A program that writes out/o.bin from one input, for the in-place scenes.
+struct InPlaceProgram {
+  const char* name;
+  std::string exe;
+  std::string inputName;
+  std::vector<std::string> after;  // arguments after the output
+};
+
+const InPlaceProgram kInPlacePrograms[] = {
+    {"pcm2qsm", PCM2QSM_EXE, "a.raw", {"8000"}},
+    {"celltranspose", CELLTRANSPOSE_EXE, "c.bin", {}},
+};
+
+// A scene in which out/o.bin, holding `older`, can only be written over in
+// place by the user nobody: its directory takes no new file (`sticky`
+// false: the file is nobody's), or it is sticky and the file root's, so the
+// new file made beside it cannot take its name. The scratch directory is
+// tmp/ inside the scene, so a scratch file left behind shows.
+struct InPlaceScene {
+  InPlaceScene(const InPlaceProgram& program, const std::string& input,
+               const std::string& older, bool sticky)
+      : scratch("TMPDIR", (dir.path() / "tmp").string()) {
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directory(dir.path() / "tmp");
+    fs::permissions(dir.path() / "tmp", fs::perms(0777));
+    fs::create_directory(dir.path() / "out");
+    dir.Write(program.inputName, input);
+    dir.Write("out/o.bin", older);
+    const int owner = sticky ? 0 : kNobody;
+    EXPECT_EQ(chown((dir.path() / "out/o.bin").c_str(), owner, owner), 0);
+    fs::permissions(dir.path() / "out/o.bin", fs::perms(0666));
+    fs::permissions(dir.path() / "out", sticky ? fs::perms(01777) : fs::perms(0555));
+    args = {program.inputName, "out/o.bin"};
+    args.insert(args.end(), program.after.begin(), program.after.end());
+    before = dir.Entries();
+  }
+  ~InPlaceScene() { fs::permissions(dir.path() / "out", fs::perms(0755)); }
+
+  ProgramRun Run(const std::string& exe, Surroundings surroundings = {}) const {
+    surroundings.user = surroundings.group = kNobody;
+    return RunInSurroundings(dir.path(), exe, args, surroundings);
+  }
+
+  TempDir dir;
+  ScopedVariable scratch;
+  std::vector<std::string> args;
+  Files before;
+};
+
+// A file-size limit (ulimit -f) below the new length stops a write in place
+// before the file's first byte changes: the earlier file stays whole and the
+// reason is the system's "File too large".
+TEST(OutputRules, FileSizeLimitStopsAWriteInPlaceBeforeAnyByteChanges) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  const std::string input = Cells(300000 / 32);  // 300,000 bytes
+  const std::string older(102400, 'o');
+  for (const InPlaceProgram& program : kInPlacePrograms) {
+    SCOPED_TRACE(program.name);
+    const InPlaceScene scene(program, input, older, false);
+    Surroundings surroundings;
+    surroundings.fileSizeLimit = 204800;
+    surroundings.stderrPipe = true;
+    const ProgramRun run = scene.Run(program.exe, surroundings);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_TRUE(scene.dir.Read("out/o.bin") == older)
+        << scene.dir.Read("out/o.bin").size() << " bytes";
+    EXPECT_EQ(scene.dir.Entries(), scene.before);
+  }
+}
+
+// What the fault-injection library reported for a run: the number of calls
+// it counted, and the call it failed ("" when none).
+struct FaultReport {
+  long calls = -1;
+  std::string fault;
+};
+
+FaultReport ReadFaultReport(const fs::path& path) {
+  FaultReport report;
+  std::string text = fs::exists(path) ? testing_support::ReadFile(path) : "";
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.rfind("calls ", 0) == 0) report.calls = std::stol(line.substr(6));
+    if (line.rfind("fault ", 0) == 0) report.fault = line.substr(line.find(' ', 6) + 1);
+    start = end + 1;
+  }
+  return report;
+}
+
+// Every call of a run that writes over a file in place, failed in turn (an
+// I/O error or a full device part-way through the copy among them): the run
+// either succeeds with the new bytes or fails with the earlier file exactly
+// as it was (or, failing once the new bytes are whole, those), and leaves no file behind (unless the failed call was that
+// file's removal). The earlier file is the longer one, so a new one cut
+// short or written over it part-way both show.
+TEST(OutputRules, FailedCallWhileWritingInPlaceKeepsTheEarlierFile) {
+#ifndef FAULT_INJECT_LIBRARY
+  GTEST_SKIP() << "no fault-injection library in this build";
+#else
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  const std::string input = Cells(70016 / 32);  // two copy buffers' worth
+  const std::string older(100000, 'o');
+  TempDir reports;
+  fs::permissions(reports.path(), fs::perms(0777));
+  const fs::path reportPath = reports.path() / "report";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const ScopedVariable sanitizer(
+      "ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                          ":verify_asan_link_order=0:detect_leaks=0");
+  for (const InPlaceProgram& program : kInPlacePrograms) {
+    for (const bool sticky : {false, true}) {
+      std::string reference;  // what the run without a fault leaves
+      SCOPED_TRACE(std::string(program.name) +
+                   (sticky ? ": sticky directory" : ": directory that takes no new file"));
+      for (long n = 0;; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n) + " fails");
+        const InPlaceScene scene(program, input, older, sticky);
+        fs::remove(reportPath);
+        ProgramRun run;
+        {
+          const ScopedVariable preload("LD_PRELOAD", FAULT_INJECT_LIBRARY);
+          const ScopedVariable at("QUAVI_FAULT_AT", std::to_string(n));
+          const ScopedVariable report("QUAVI_FAULT_REPORT", reportPath.string());
+          Surroundings surroundings;
+          surroundings.stderrPipe = true;
+          run = scene.Run(program.exe, surroundings);
+        }
+        const FaultReport report = ReadFaultReport(reportPath);
+        ASSERT_GE(report.calls, 0) << "the run did not exit: " << run.err;
+        SCOPED_TRACE("failed: " + report.fault);
+        const std::string now = scene.dir.Read("out/o.bin");
+        if (n == 0) {
+          ASSERT_EQ(run.exitStatus, 0) << run.err;
+          ASSERT_NE(now, older);
+          reference = now;
+        } else if (run.exitStatus == 0) {
+          EXPECT_TRUE(now == reference) << now.size() << " bytes";
+        } else {
+          // A failure reported once the new bytes are whole (closing the
+          // file) may leave them.
+          EXPECT_EQ(run.exitStatus, 1) << run.err;
+          EXPECT_TRUE(now == older || now == reference)
+              << now.size() << " bytes: " << run.err;
+        }
+        if (report.fault.rfind("unlink", 0) != 0) {
+          EXPECT_EQ(scene.dir.Entries(), scene.before) << run.err;
+        }
+        if (n > 0 && report.fault.empty()) break;  // past the last call
+        if (testing::Test::HasFailure()) return;   // one scene's story is enough
+      }
+    }
+  }
+#endif
+}
+
+// An output written in place takes memory of a few buffers, whatever its
+// length: under an address-space limit well below it, it is written whole.
+TEST(OutputRules, WriteInPlaceKeepsMemoryBounded) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  constexpr std::uint64_t kLimit = std::uint64_t{16} << 20;
+  const std::string limit = "--as=" + std::to_string(kLimit);
+  for (const InPlaceProgram& program : kInPlacePrograms) {
+    SCOPED_TRACE(program.name);
+    // A tiny output shows whether the program runs under the limit at all.
+    {
+      TempDir dir;
+      dir.Write(program.inputName, Cells(4));
+      std::vector<std::string> args{limit, program.exe, program.inputName, "o.bin"};
+      args.insert(args.end(), program.after.begin(), program.after.end());
+      const ProgramRun run = RunIn(dir.path(), "/usr/bin/prlimit", args);
+      if (run.exitStatus != 0) {
+        GTEST_SKIP() << "the program does not run within " << kLimit
+                     << " bytes of address space here (a sanitizer build?): "
+                     << run.err;
+      }
+    }
+    const InPlaceScene scene(program, "", std::string(1000, 'o'), false);
+    fs::resize_file(scene.dir.path() / program.inputName, 2 * kLimit);  // zeros
+    std::vector<std::string> args = scene.args;
+    args.insert(args.begin(), {limit, program.exe});
+    Surroundings surroundings;
+    surroundings.user = surroundings.group = kNobody;
+    const ProgramRun run =
+        RunInSurroundings(scene.dir.path(), "/usr/bin/prlimit", args, surroundings);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_GE(fs::file_size(scene.dir.path() / "out/o.bin"), 2 * kLimit);
   }
 }
 

@@ -11,6 +11,10 @@ foreach(program instpreview instreport)
 endforeach()
 # Each test runs every program many times: CTest starts them early (COST),
 # so a run does not end waiting on one of them.
+# The fault-injection library fails calls of a program writing in place.
+if(TARGET fault_inject)
+  list(APPEND output_rules_programs fault_inject)
+endif()
 quavi_cli_tests(output_rules_tests PREFIX "output_rules."
   SOURCES output_rules_test.cpp
   PROGRAMS ${output_rules_programs}

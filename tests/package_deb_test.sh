@@ -110,8 +110,18 @@ hardening-check --nocfprotection "$root"/usr/bin/* >"$work/hardening.log" ||
 doc=$root/usr/share/doc/$package
 [[ -f $doc/README.md || -f $doc/README.md.gz ]] || fail "no README in $doc"
 for file in "$doc"/*; do
+  # The Linux copies show no marks of what only one system's copy holds.
+  ! zcat -f "$file" | grep -n -e '<!-- /\?posix -->' -e '<!-- windows' -e 'windows -->' ||
+    fail "${file##*/} shows the marks of the system copies"
   [[ $file == *.gz || ${file##*/} == copyright ]] && continue
   (($(stat -c %s "$file") <= 4096)) || fail "${file##*/} is over 4 kB and not compressed"
+done
+
+# The installed README and changelog name every program the package holds.
+for program in "${programs[@]}"; do
+  for file in README.md changelog.gz; do
+    zcat -f "$doc/$file"* | grep -qw -- "$program" || fail "$file does not name $program"
+  done
 done
 
 tool=$root/usr/lib/$package/tool

@@ -27,6 +27,20 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
+# The CMake example in the README and in instdeps' manual page, run as
+# printed against this tree installed. It installs the tree, as
+# package.install does, so it starts after that test (install_manifest.txt).
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
+  foreach(doc README.md docs/man/instdeps.1)
+    get_filename_component(name ${doc} NAME_WE)
+    add_test(NAME docs.cmake_example.${name}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/doc_cmake_example_test.sh
+              ${PROJECT_SOURCE_DIR}/${doc} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(docs.cmake_example.${name} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS examples FIXTURES_REQUIRED plain_install)
+  endforeach()
+endif()
+
 # The project configures and builds on a machine without GoogleTest.
 if(NOT CMAKE_CROSSCOMPILING AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME package.configure_without_gtest
@@ -80,7 +94,7 @@ if(WIN32)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_zip_test.sh
             ${PROJECT_BINARY_DIR} ${zip_top} ${PROJECT_SOURCE_DIR}/examples
             $<TARGET_FILE:sox_stand_in> "${QUAVI_LINUX_BUILD_DIR}"
-            "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_EXISTS:instreport>)
+            "${QUAVI_WINE}" $<TARGET_EXISTS:instreport>)
   set_tests_properties(package.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
     LABELS "package;windows" COST 60)
 endif()

@@ -1,6 +1,6 @@
 # instpreview and instreport: the report page of the example song opened in
 # a headless Chromium, which checks what a user sees; the screenshot stays
-# in the build tree (report-page-test/report.png).
+# in the build tree (report-page-test/report-1000.png and report-1400.png).
 if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME report.page_in_browser
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/report_page_test.sh

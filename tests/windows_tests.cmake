@@ -49,6 +49,17 @@ if(WIN32)
   set_tests_properties(windows.ProgramsDeclareLongPathAwareness PROPERTIES LABELS windows)
 endif()
 
+# The runner that starts the Windows tests under Wine starts a program once
+# more only when Wine did not start it; checked natively, with a stand-in
+# for Wine.
+if(NOT WIN32 AND NOT QUAVI_INSTRUMENTED)
+  add_test(NAME windows.runner.StartsAgainOnlyWhatWineDidNotStart
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_test_run_test.sh
+            ${PROJECT_SOURCE_DIR}/scripts/lib/wine-test-run)
+  set_tests_properties(windows.runner.StartsAgainOnlyWhatWineDidNotStart
+    PROPERTIES LABELS cli)
+endif()
+
 # How the Windows build finds or fetches the source tarballs of its
 # libraries (run on any build: it needs CMake only, and no network).
 add_test(NAME package.windows_sources

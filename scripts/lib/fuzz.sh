@@ -20,6 +20,7 @@ FUZZ_BUILD=$SANITIZER_SUITE_BUILD
 # scripts/test builds the rest of that tree for its sanitizer tests.
 build_fuzz_targets() {
   ensure_packages "${TEST_PACKAGES[@]}" "${FUZZ_TEST_PACKAGES[@]}"
+  ensure_fuzz_runtime
   quavi_generator
   echo "== fuzz: configure and build ($FUZZ_BUILD)"
   configure_sanitizer_tree

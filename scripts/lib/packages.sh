@@ -6,12 +6,14 @@
 
 # What making the Debian package needs (scripts/package, and its test):
 # libpng-dev, because png2cells and cells2png are built (and packaged) only
-# with it, and libgme-dev for instpreview and instreport's FM previews.
+# with it, libgme-dev for instpreview and instreport's FM previews, and
+# libopus-dev for the report page's compact FM previews.
 DEB_PACKAGES=(
   "dpkg-shlibdeps:dpkg-dev"
   "file:file"
   "/usr/include/png.h:libpng-dev"
   "/usr/include/gme/gme.h:libgme-dev"
+  "/usr/include/opus/opus.h:libopus-dev"
 )
 
 # What the tests of the manual pages and of the packages need besides.
@@ -38,7 +40,6 @@ TEST_PACKAGES=(
   "/usr/include/png.h:libpng-dev"
   "/usr/include/gme/gme.h:libgme-dev"
   "chromium:chromium"
-  "ninja:ninja-build"
   "make:make"
   "strace:strace"
   "${PACKAGE_TEST_PACKAGES[@]}"
@@ -52,11 +53,22 @@ WINDOWS_TEST_PACKAGES=(
   "/usr/share/i18n/locales/ja_JP:locales"
 )
 
-# What the fuzz targets need: clang and its libFuzzer runtime.
+# What the fuzz targets need: clang, and then its libFuzzer runtime
+# (ensure_fuzz_runtime).
 FUZZ_TEST_PACKAGES=(
   "clang++:clang"
-  "/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev"
 )
+
+# ensure_fuzz_runtime: makes sure the libFuzzer runtime of the installed
+# clang is there. Its place and package follow clang's version, so they are
+# asked of clang itself rather than written down: Debian's package of the
+# runtime is libclang-rt-MAJOR-dev.
+ensure_fuzz_runtime() {
+  local version runtime
+  version=$(clang++ -dumpversion)
+  runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a
+  ensure_packages "$runtime:libclang-rt-${version%%.*}-dev"
+}
 
 # packager_flags: sets PACKAGER_FLAGS to the CMake arguments of a Debian
 # package build: the compiler and linker flags of dpkg-buildflags with every

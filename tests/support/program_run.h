@@ -49,6 +49,17 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
 int StartDetachedAndWait(const std::filesystem::path& dir,
                          const std::string& program,
                          const std::vector<std::string>& args);
+
+// Gives this test program a console of its own, which Ctrl-C does not end
+// it on (under Wine the console it starts with passes no console events
+// on), starts `program` with `args` in `dir` on that console, its standard
+// streams files as for RunIn, calls `whileRunning` while it runs and waits
+// for it. `whileRunning` can press Ctrl-C for every program on the console:
+// GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0).
+ProgramRun RunOnOwnConsole(const std::filesystem::path& dir,
+                           const std::string& program,
+                           const std::vector<std::string>& args,
+                           const std::function<void()>& whileRunning);
 #endif
 
 #ifndef _WIN32

@@ -111,7 +111,8 @@ int ExitStatus(DWORD code) {
 DWORD StartProcessAndWait(const std::string& programPath,
                           const std::vector<std::string>& args,
                           const fs::path& dir, bool inherit, DWORD flags,
-                          STARTUPINFOA& startup) {
+                          STARTUPINFOA& startup,
+                          const std::function<void()>& whileRunning = {}) {
   std::string commandLine = QuoteArgument(programPath);
   for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
   const std::string directory = dir.string();
@@ -137,6 +138,7 @@ DWORD StartProcessAndWait(const std::string& programPath,
                  programPath.c_str(), ErrorText(error).c_str());
   }
   CloseHandle(process.hThread);
+  if (whileRunning) whileRunning();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
@@ -144,12 +146,16 @@ DWORD StartProcessAndWait(const std::string& programPath,
   return code;
 }
 
-}  // namespace
+// Ctrl-C and the other console events leave this test program running.
+BOOL WINAPI IgnoreConsoleEvent(DWORD) { return TRUE; }
 
-int StartAndWait(const fs::path& dir, const std::string& program,
-                 const std::vector<std::string>& args, const fs::path& inPath,
-                 const fs::path& outPath, const fs::path& errPath) {
-
+// Starts `program` as StartAndWait does, with `flags`, and calls
+// `whileRunning` while it runs.
+int StartInheritingAndWait(const fs::path& dir, const std::string& program,
+                           const std::vector<std::string>& args,
+                           const fs::path& inPath, const fs::path& outPath,
+                           const fs::path& errPath, DWORD flags,
+                           const std::function<void()>& whileRunning) {
   const std::string programPath = WindowsPath(program);
   DWORD code = 0;
   {
@@ -165,11 +171,43 @@ int StartAndWait(const fs::path& dir, const std::string& program,
     startup.hStdInput = in.get();
     startup.hStdOutput = out.get();
     startup.hStdError = err ? err->get() : out.get();
-    // CREATE_NO_WINDOW: the program gets no console window of its own.
-    code = StartProcessAndWait(programPath, args, dir, true, CREATE_NO_WINDOW,
-                               startup);
+    code = StartProcessAndWait(programPath, args, dir, true, flags, startup,
+                               whileRunning);
   }
   return ExitStatus(code);
+}
+
+}  // namespace
+
+int StartAndWait(const fs::path& dir, const std::string& program,
+                 const std::vector<std::string>& args, const fs::path& inPath,
+                 const fs::path& outPath, const fs::path& errPath) {
+  // CREATE_NO_WINDOW: the program gets no console window of its own.
+  return StartInheritingAndWait(dir, program, args, inPath, outPath, errPath,
+                                CREATE_NO_WINDOW, {});
+}
+
+ProgramRun RunOnOwnConsole(const fs::path& dir, const std::string& program,
+                           const std::vector<std::string>& args,
+                           const std::function<void()>& whileRunning) {
+  FreeConsole();
+  if (!AllocConsole()) {
+    throw std::runtime_error("cannot make a console: " +
+                             ErrorText(GetLastError()));
+  }
+  SetConsoleCtrlHandler(IgnoreConsoleEvent, TRUE);
+  TempDir io;
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  const fs::path errPath = io.path() / "stderr";
+  WriteFile(inPath, "");
+  ProgramRun run;
+  // No flags: the program shares this console.
+  run.exitStatus = StartInheritingAndWait(dir, program, args, inPath, outPath,
+                                          errPath, 0, whileRunning);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
 }
 
 int StartDetachedAndWait(const fs::path& dir, const std::string& program,

@@ -4,17 +4,21 @@
 // unchanged.
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "file_access.h"
 #include "file_io.h"
+#include "path_parts.h"
 #include "system_error.h"
 #include "write_all.h"
 
-namespace file_io {
+namespace common {
 
 namespace {
 
 bool Fail(std::string* why, DWORD code) {
-  *why = common::WindowsErrorText(code);
+  *why = WindowsErrorText(code);
   return false;
 }
 
@@ -26,15 +30,89 @@ HANDLE Handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
 // the same file.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+void SetWhy(std::string* why, const std::string& text) {
+  if (why != nullptr) *why = text;
+}
+
+std::FILE* OpenRuntime(const std::string& path, const char* mode, std::string* why) {
+  SetLastError(0);
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) {
+    const DWORD lastError = GetLastError();
+    SetWhy(why, OpenErrorText(
+                    lastError, RuntimeErrorText(lastError, errno)));
+  }
+  return file;
+}
+
 }  // namespace
+
+// Paths as a list writes them: handed to the system as composed, with no
+// separator mapping.
+std::string NativePath(const std::string& path) { return path; }
+
+bool MakeDirectory(const std::string& path, std::string* why) {
+  if (CreateDirectoryAnyLength(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = FileAttributesAnyLength(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return true;
+    }
+    SetWhy(why, "a file of that name exists");
+    return false;
+  }
+  SetWhy(why, WindowsErrorText(error));
+  return false;
+}
+
+// 'N': the handle is not inherited by the converters that run while the
+// file is open. A directory is said to be one (the runtime says
+// only "Permission denied"), a file that another program holds to be in use.
+std::FILE* OpenStream(const std::string& path, std::string* why) {
+  std::FILE* file = OpenRuntime(path, "rbN", why);
+  if (file == nullptr) {
+    const DWORD attributes = FileAttributesAnyLength(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      SetWhy(why, "is a directory");
+    }
+  }
+  return file;
+}
+
+bool DeleteFileIfPresent(const std::string& path, std::string* why) {
+  if (DeleteFileAnyLength(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return true;
+  }
+  SetWhy(why, WindowsErrorText(error));
+  return false;
+}
+
+std::string StreamReadErrorText() { return RuntimeErrorText(GetLastError(), errno); }
+
+std::string ProgramFile(const std::string& programName) {
+  std::string program = programName;
+  const std::size_t nameStart = program.find_last_of(kWindowsSeparators);
+  const std::size_t dot = program.rfind('.');
+  if (dot == std::string::npos ||
+      (nameStart != std::string::npos && dot < nameStart)) {
+    program += ".exe";
+  }
+  return program;
+}
 
 bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = CreateFileAnyLength(path.c_str(), GENERIC_READ, kShareAll,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    *why = common::OpenErrorText(code, common::WindowsErrorText(code));
+    *why = OpenErrorText(code, WindowsErrorText(code));
     return false;
   }
   LARGE_INTEGER measured;
@@ -56,11 +134,11 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
   HANDLE h = INVALID_HANDLE_VALUE;
   const auto open = [&] {
-    h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileAnyLength(path.c_str(), GENERIC_WRITE, kShareAll,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     return h != INVALID_HANDLE_VALUE;
   };
-  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
+  if (!RetryWhileInUse(path.c_str(), open, why)) return false;
   file->handle = reinterpret_cast<std::intptr_t>(h);
   file->sequential = GetFileType(h) != FILE_TYPE_DISK;
   return true;
@@ -71,15 +149,15 @@ bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
   *exists = true;
   HANDLE h = INVALID_HANDLE_VALUE;
   const auto open = [&] {
-    h = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileAnyLength(path.c_str(), GENERIC_WRITE, kShareAll,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (h != INVALID_HANDLE_VALUE) return true;
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) *exists = false;
     SetLastError(code);
     return !*exists;  // nothing there: nothing to wait for
   };
-  if (!common::RetryWhileInUse(path.c_str(), open, why)) return false;
+  if (!RetryWhileInUse(path.c_str(), open, why)) return false;
   if (!*exists) return true;
   LARGE_INTEGER measured;
   const bool ok = GetFileSizeEx(h, &measured) != 0 || Fail(why);
@@ -118,9 +196,9 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
                           length,
-                          file.sequential ? common::kAtFilePosition : offset) ||
+                          file.sequential ? kAtFilePosition : offset) ||
          Fail(why);
 }
 
@@ -132,4 +210,4 @@ bool Close(File* file, std::string* why) {
   return true;
 }
 
-}  // namespace file_io
+}  // namespace common

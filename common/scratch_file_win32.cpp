@@ -7,20 +7,21 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "spool.h"
+#include "file_access.h"
+#include "scratch_file.h"
 #include "system_error.h"
 
-namespace sample {
+namespace common {
 
 namespace {
 
 std::string Failed(DWORD code) {
-  return "cannot create a temporary file: " + common::WindowsErrorText(code);
+  return "cannot create a temporary file: " + WindowsErrorText(code);
 }
 
 }  // namespace
 
-std::FILE* OpenSpool(std::string* why) {
+std::FILE* OpenScratchFile(std::string* why) {
   char dir[MAX_PATH + 1];
   char name[MAX_PATH + 1];
   const DWORD dirLength = GetTempPathA(sizeof dir, dir);
@@ -31,13 +32,12 @@ std::FILE* OpenSpool(std::string* why) {
   }
   // GetTempFileNameA made the file; it is opened again to be deleted on
   // close, and removed at once should that fail.
-  const HANDLE handle = CreateFileA(
-      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-      TRUNCATE_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-      nullptr);
+  const HANDLE handle = CreateFileAnyLength(
+      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, TRUNCATE_EXISTING,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
   if (handle == INVALID_HANDLE_VALUE) {
     *why = Failed(GetLastError());
-    DeleteFileA(name);
+    DeleteFileAnyLength(name);
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
@@ -54,4 +54,4 @@ std::FILE* OpenSpool(std::string* why) {
   return file;
 }
 
-}  // namespace sample
+}  // namespace common

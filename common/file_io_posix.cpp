@@ -1,19 +1,20 @@
-// POSIX side of file_io: plain descriptors, sequential read(), and the
-// shared write loop (pwrite) for the positioned writes.
+// POSIX side of the file layer's plain operations: descriptors, read() and
+// pread(), the shared write loop (pwrite) for the positioned writes.
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "file_io.h"
-#include "output_file.h"
 #include "write_all.h"
 
-namespace file_io {
+namespace common {
 
 namespace {
 
@@ -26,9 +27,67 @@ int Descriptor(File file) { return static_cast<int>(file.handle); }
 
 }  // namespace
 
+int OpenRetrying(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = open(path, flags, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+int RenameRetrying(const char* from, const char* to) {
+  for (;;) {
+    const int result = rename(from, to);
+    if (result == 0 || errno != EINTR) return result;
+  }
+}
+
+// Paths as a list writes them: backslashes become '/' here, where they meet
+// the file system.
+std::string NativePath(const std::string& path) {
+  std::string native = path;
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+bool MakeDirectory(const std::string& path, std::string* why) {
+  const std::string native = NativePath(path);
+  if (mkdir(native.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  struct stat info;
+  if (error == EEXIST && stat(native.c_str(), &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    return true;
+  }
+  *why = error == EEXIST ? "a file of that name is in the way"
+                         : std::strerror(error);
+  return false;
+}
+
+// 'e': the programs a run starts do not inherit the file.
+std::FILE* OpenStream(const std::string& path, std::string* why) {
+  std::FILE* file = nullptr;
+  do {
+    file = std::fopen(NativePath(path).c_str(), "rbe");
+  } while (file == nullptr && errno == EINTR);
+  if (file == nullptr) *why = std::strerror(errno);
+  return file;
+}
+
+bool DeleteFileIfPresent(const std::string& path, std::string* why) {
+  if (unlink(NativePath(path).c_str()) == 0 || errno == ENOENT) return true;
+  *why = std::strerror(errno);
+  return false;
+}
+
+std::string StreamReadErrorText() { return std::strerror(errno); }
+
+std::string ProgramFile(const std::string& programName) {
+  return NativePath(programName);
+}
+
 bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
                     std::string* why) {
-  int fd = open(path.c_str(), O_RDONLY);
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(why);
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -52,19 +111,8 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
 }
 
 bool OpenForWriting(const std::string& path, File* file, std::string* why) {
-  // A descriptor link to one of this process's descriptors (/dev/stdout
-  // redirected to a file, say) is written through that descriptor, in
-  // order from its position, so what was written before stays.
-  const int own = common::OwnDescriptorAt(path);
-  if (own >= 0) {
-    const int fd = fcntl(own, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) return Fail(why);
-    file->handle = fd;
-    file->sequential = true;
-    return true;
-  }
-  // A FIFO waits for its reader, as every program's output does.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+  const int fd =
+      OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(why);
   file->handle = fd;
   file->sequential = lseek(fd, 0, SEEK_CUR) < 0;
@@ -73,7 +121,7 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
 
 bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                    std::string* why) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   *exists = fd >= 0 || errno != ENOENT;
   if (fd < 0) return !*exists || Fail(why);
   struct stat info;
@@ -110,9 +158,9 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why) {
-  return common::WriteAll(file.handle, reinterpret_cast<const char*>(data),
+  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
                           length,
-                          file.sequential ? common::kAtFilePosition : offset) ||
+                          file.sequential ? kAtFilePosition : offset) ||
          Fail(why);
 }
 
@@ -124,4 +172,4 @@ bool Close(File* file, std::string* why) {
   return true;
 }
 
-}  // namespace file_io
+}  // namespace common

@@ -7,14 +7,14 @@
 #include <random>
 #include <string>
 
-namespace file_io {
+namespace common {
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path FreshPath(const std::string& name) {
   std::random_device seed;
-  return fs::temp_directory_path() / ("celltranspose-io-" +
+  return fs::temp_directory_path() / ("file-io-" +
                                       std::to_string(seed()) + "-" + name);
 }
 
@@ -45,4 +45,4 @@ TEST(FileIo, OffsetsAndSizesPastFourGiBKeepAllTheirBits) {
 }
 
 }  // namespace
-}  // namespace file_io
+}  // namespace common

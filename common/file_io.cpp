@@ -1,34 +1,40 @@
-// What instlist's file layer does the same on every platform: copies go
-// through the shared output file.
-#include "files.h"
+// The file layer's parts that are the same on every platform.
+#include "file_io.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "file_identity.h"
 #include "output_file.h"
 
-namespace platform {
+namespace common {
 
-bool SameFile(const std::string& a, const std::string& b) {
-  return common::SameFile(NativePath(a), NativePath(b));
+std::size_t ReadRetrying(std::FILE* file, void* buffer, std::size_t size) {
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, size, file);
+    if (!std::ferror(file) || errno != EINTR) return got;
+    std::clearerr(file);  // interrupted: nothing is lost, read on
+    if (got > 0) return got;
+  }
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to,
                   std::string* why) {
-  FILE* in = OpenForReading(from, why);
+  std::FILE* in = OpenStream(from, why);
   if (in == nullptr) return false;
   // A file copied onto itself already holds its bytes.
-  bool ok = SameFile(from, to);
+  bool ok = SameFile(NativePath(from), NativePath(to));
   if (!ok) {
     // instlist's messages name what failed themselves: the reason alone.
-    common::OutputFile out;
-    common::OutputError error;
+    OutputFile out;
+    OutputError error;
     ok = out.Create(NativePath(to), &error);
     std::vector<char> buffer(1 << 16);
     while (ok) {
-      const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+      const std::size_t got = ReadRetrying(in, buffer.data(), buffer.size());
       if (got == 0 && std::ferror(in)) {
-        error.reason = ReadErrorText();
+        error.reason = StreamReadErrorText();
         ok = false;
       } else if (got == 0) {
         break;
@@ -43,4 +49,4 @@ bool CopyFileOver(const std::string& from, const std::string& to,
   return ok;
 }
 
-}  // namespace platform
+}  // namespace common

@@ -1,0 +1,225 @@
+#include "made_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "audio_encoding.h"
+#include "messages.h"
+#include "sample.h"
+
+namespace made_file {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A made file this short is read whole to be identified; a longer one can
+// only be a sample (or no driver file), and only its header and the part
+// its preview plays are read.
+constexpr std::uint64_t kReadWhole = 64 * 1024;
+
+std::uint32_t Big(const std::string& bytes, std::size_t offset, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) {
+    value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
+  }
+  return value;
+}
+
+// What a file that is there but is no regular file is.
+std::string SpecialKind(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    default: return "no regular file";
+  }
+}
+
+// Reads the first `count` bytes of the file at `path`. False with the
+// reason in `why` when it cannot be opened or read, or ends before them.
+bool ReadStart(const std::string& path, std::uint64_t count, std::string* bytes,
+               std::string* why) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot open: " + common::OpenErrorText();
+    return false;
+  }
+  bytes->assign(static_cast<std::size_t>(count), '\0');
+  errno = 0;
+  in.read(bytes->data(), static_cast<std::streamsize>(count));
+  if (in.bad()) {
+    *why = "cannot read: " + common::SystemErrorText();
+    return false;
+  }
+  if (static_cast<std::uint64_t>(in.gcount()) != count) {
+    *why = "cannot read: it became shorter while it was read";
+    return false;
+  }
+  return true;
+}
+
+void Unreadable(report_page::MadeFile* file, const std::string& why) {
+  file->present = false;
+  file->unreadable = true;
+  file->problem = why;
+}
+
+std::vector<std::int16_t> Centred(const std::string& samples) {
+  std::vector<std::int16_t> out;
+  out.reserve(samples.size());
+  for (char c : samples) {
+    out.push_back(static_cast<std::int16_t>((static_cast<std::uint8_t>(c) - 128) * 256));
+  }
+  return out;
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
+// The sample preview: its first kMaxSampleSeconds, as the driver plays them.
+void PreviewSample(const report_rows::ListRow& row, const Settings& settings,
+                   const std::string& header, bool render,
+                   report_page::MadeFile* file) {
+  file->hasSampleHeader = true;
+  file->rateField = static_cast<std::uint16_t>(Big(header, 0, 2));
+  file->sampleCount = Big(header, 2, 4);
+  file->playedRate = file->rateField == 0 ? settings.options.defaultRate
+                                          : file->rateField;
+  file->seconds = double(file->sampleCount) / file->playedRate;
+  if (!render) return;
+  const std::uint64_t most = static_cast<std::uint64_t>(
+      std::floor(kMaxSampleSeconds * file->playedRate));
+  const std::uint64_t played = std::min<std::uint64_t>(file->sampleCount, most);
+  std::string bytes, why;
+  if (!ReadStart(row.madePath, sample::kHeaderSize + played, &bytes, &why) ||
+      bytes.compare(0, sample::kHeaderSize, header) != 0) {
+    Unreadable(file, why.empty() ? "cannot read: it changed while it was read" : why);
+    return;
+  }
+  const std::string samples = bytes.substr(sample::kHeaderSize);
+  file->sound = audio_encoding::SampleWav(samples, file->playedRate);
+  file->waveform = report_page::Waveform(Centred(samples));
+  file->hasPreview = true;
+  if (played < file->sampleCount) {
+    file->cut = "a long sample: the preview plays its first " +
+                SecondsText(double(played) / file->playedRate) + " of " +
+                SecondsText(file->seconds) + " seconds";
+  }
+}
+
+void PreviewFm(const std::string& bytes, const report_rows::ListRow& row,
+               const Settings& settings, bool render,
+               report_page::MadeFile* file) {
+  if (!render) return;
+  preview::Rendered rendered;
+  if (!preview::Render(bytes, row.madeName, settings.options, &rendered,
+                       &file->noPreview)) {
+    return;
+  }
+  file->seconds = double(rendered.samples.size()) / preview::kSampleRate;
+  if (!audio_encoding::FmPreview(rendered.samples, &file->sound, &file->noPreview)) {
+    return;
+  }
+  file->waveform = report_page::Waveform(rendered.samples);
+  file->hasPreview = true;
+}
+
+}  // namespace
+
+report_page::MadeFile Examine(const report_rows::ListRow& row,
+                              const Settings& settings, bool render) {
+  report_page::MadeFile file;
+  if (row.madeName.empty()) return file;
+  // What is there is looked at before anything is opened: opening a FIFO
+  // for reading waits for a writer, a device may never end.
+  std::error_code error;
+  const fs::file_status status = fs::status(row.madePath, error);
+  if (status.type() == fs::file_type::not_found) {
+    file.problem = "missing: instlist has not made it, or failed to";
+    return file;
+  }
+  if (error) {
+    Unreadable(&file, error == std::errc::too_many_symbolic_link_levels
+                          ? "cannot open: a loop of symbolic links"
+                          : "cannot examine: " + error.message());
+    return file;
+  }
+  if (status.type() != fs::file_type::regular) {
+    Unreadable(&file, "is " + SpecialKind(status.type()) +
+                          ", not a made file: not opened");
+    return file;
+  }
+  const std::uintmax_t size = fs::file_size(row.madePath, error);
+  if (error) {
+    Unreadable(&file, "cannot examine: " + error.message());
+    return file;
+  }
+  file.present = true;
+  file.size = size;
+  if (size > preview::kMaxFileBytes) {
+    file.noPreview = "longer than any driver file";
+    return file;
+  }
+  std::string bytes, why;
+  if (!ReadStart(row.madePath, std::min<std::uint64_t>(size, kReadWhole), &bytes, &why)) {
+    Unreadable(&file, why);
+    return file;
+  }
+  if (row.kind == "qps") {
+    file.noPreview = "QPS files are not rendered";
+    return file;
+  }
+  // A long file is a sample when its header counts its length; anything
+  // else is read whole (at most kMaxFileBytes) for the preview library to
+  // say what it looks like.
+  if (size > kReadWhole) {
+    const std::uint32_t count = Big(bytes, 2, 4);
+    if (sample::kHeaderSize + std::uint64_t{count} + (count & 1) == size) {
+      PreviewSample(row, settings, bytes.substr(0, sample::kHeaderSize),
+                    render, &file);
+      return file;
+    }
+    if (!ReadStart(row.madePath, size, &bytes, &why)) {
+      Unreadable(&file, why);
+      return file;
+    }
+  }
+  preview::FileKind kind = preview::FileKind::kQfm;
+  if (!preview::Identify(bytes, row.madeName, &kind, &file.noPreview)) return file;
+  if (kind == preview::FileKind::kQsm) {
+    PreviewSample(row, settings, bytes.substr(0, sample::kHeaderSize),
+                  render, &file);
+  } else {
+    PreviewFm(bytes, row, settings, render, &file);
+  }
+  return file;
+}
+
+std::string PreviewLimits(const Settings& settings) {
+  std::string text =
+      "A preview of an FM instrument is the note C4 held for a second and "
+      "released, ";
+  text += audio_encoding::CompactFm()
+              ? "as Ogg Opus at " + std::to_string(audio_encoding::kOpusBitRate / 1000) +
+                    " kbit/s"
+              : "as 16-bit WAV at 44,100 Hz (this build has no Opus encoder)";
+  text += settings.lfo ? ", with the LFO at frequency " + std::to_string(*settings.lfo)
+                       : ", with the LFO off";
+  text += "; a sample plays as the driver plays it, 8-bit at its own rate, for "
+          "at most its first " + SecondsText(kMaxSampleSeconds) + " seconds.";
+  return text;
+}
+
+}  // namespace made_file

@@ -1,0 +1,23 @@
+// Names as the user typed them, for a UTF-8 page: a file or list name is
+// bytes, in UTF-8 where it is valid UTF-8, else (most likely) in the
+// system's legacy code page: the list's code page on Windows, Latin-1
+// elsewhere.
+#pragma once
+
+#include <string>
+
+namespace name_text {
+
+// True when `bytes` is well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF).
+bool ValidUtf8(const std::string& bytes);
+
+// The legacy code page that names which are not UTF-8 are read in, as the
+// page names it ("Latin-1", "Windows code page 1252").
+std::string LegacyCodePage();
+
+// `bytes` as UTF-8: unchanged when valid UTF-8, else decoded from the
+// legacy code page (a byte it has no character for becomes U+FFFD).
+std::string Utf8Text(const std::string& bytes);
+
+}  // namespace name_text
