@@ -167,8 +167,9 @@ ExternalProject_Add(quavi_opus_build
     --host=x86_64-w64-mingw32 --prefix=${QUAVI_WINDOWS_LIBRARIES_DIR}
     --enable-custom-modes --disable-shared --enable-static
     --disable-doc --disable-extra-programs
-    # MinGW's stack protector needs libssp beside every program.
-    --disable-stack-protector
+    # MinGW's stack protector and _FORTIFY_SOURCE need libssp beside every
+    # program.
+    --disable-stack-protector --disable-hardening
     "CC=${opus_cc}" CFLAGS=${flags}
   BUILD_COMMAND make
   INSTALL_COMMAND make install
