@@ -257,11 +257,11 @@ void DropEarlierBytes(EarlierBytes* earlier, bool keep) {
 bool KeepEarlierBytes(const std::string& target, std::uint64_t length,
                       EarlierBytes* earlier, const char* what,
                       OutputError* error) {
-  const char* kReason =
-      "its earlier bytes cannot be kept elsewhere while it is written in place";
-  const int in = OpenRetrying(target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (in < 0) return Fail(error, what, kReason);
   const std::string directory = ScratchDirectory();
+  const std::string reason = "its earlier bytes cannot be kept in " +
+                             directory + " while it is written in place";
+  const int in = OpenRetrying(target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) return Fail(error, what, reason.c_str());
   const long nameMax = pathconf(directory.c_str(), _PC_NAME_MAX);
   for (int attempt = 0; earlier->fd < 0 && attempt < kMaxTempTries; ++attempt) {
     const std::string candidate =
@@ -285,12 +285,12 @@ bool KeepEarlierBytes(const std::string& target, std::uint64_t length,
   }
   std::uint64_t reached = 0;
   const bool kept = earlier->fd >= 0 && CopyInto(in, earlier->fd, length, &reached);
-  const int reason = errno;
+  const int failure = errno;
   close(in);
   if (kept) return true;
   DropEarlierBytes(earlier, false);
-  errno = reason;
-  return Fail(error, what, kReason);
+  errno = failure;
+  return Fail(error, what, reason.c_str());
 }
 
 // Puts the earlier bytes back over the first `reached` bytes of the file
@@ -512,8 +512,21 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
   return true;
 }
 
+namespace {
+
+// A write to the scratch file of an output written in place says so: the
+// device that failed is the scratch directory's, not the output's.
+bool FailWrite(OutputMode mode, OutputError* error) {
+  if (mode != OutputMode::kInPlace) return Fail(error, "cannot write");
+  const std::string reason = "its new bytes cannot be held in " +
+                             ScratchDirectory() + " to write it in place";
+  return Fail(error, "cannot write", reason.c_str());
+}
+
+}  // namespace
+
 bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
-  if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
+  if (!WriteAll(handle_, data, size)) return FailWrite(mode_, error);
   written_ += size;
   return true;
 }
@@ -524,7 +537,7 @@ bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
     errno = ESPIPE;
     return Fail(error, "cannot write");
   }
-  if (!WriteAll(handle_, data, size, offset)) return Fail(error, "cannot write");
+  if (!WriteAll(handle_, data, size, offset)) return FailWrite(mode_, error);
   const std::uint64_t end = offset + size;
   if (end > written_) written_ = end;
   return true;

@@ -9,6 +9,7 @@
 #include "command_help.h"
 #include "dependencies.h"
 #include "depfile.h"
+#include "device_name.h"
 #include "file_identity.h"
 #include "messages.h"
 #include "output_file.h"
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
   if (answered >= 0) return answered;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& depfilePath = operands[3];
+  // On Windows a list, output directory or dependency file named after a
+  // device is refused before anything is opened, as instlist refuses it.
+  common::Failure device;
+  if (common::RefuseDeviceNames({state.listPath, state.outDir, depfilePath},
+                                &device)) {
+    return common::ReportFailure(kProgram, device);
+  }
 
   dependencies::RunFiles files;
   std::string why;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console.h"
 #include "files.h"
 #include "messages.h"
 
@@ -13,18 +12,25 @@ namespace {
 const size_t kBufferSize = 64 * 1024;
 }
 
-void ReportLongLineAs(const char* program, std::int64_t lineNumber,
-                      size_t maxLineBytes) {
-  // Standard output first, so the report follows the console lines of the
-  // lines before it.
-  platform::FlushConsole();
-  common::ReportError(program, "list line " + std::to_string(lineNumber),
-                      "longer than " + std::to_string(maxLineBytes) +
-                          " bytes: skipped");
+std::string LongLineReason(size_t maxLineBytes) {
+  return "longer than " + std::to_string(maxLineBytes) + " bytes: skipped";
 }
 
-void ReportLongLine(std::int64_t lineNumber, size_t maxLineBytes) {
-  ReportLongLineAs("instlist", lineNumber, maxLineBytes);
+void ReportLongLineAs(const char* program, std::int64_t lineNumber,
+                      size_t maxLineBytes) {
+  common::ReportError(program, "list line " + std::to_string(lineNumber),
+                      LongLineReason(maxLineBytes));
+}
+
+FileListSource::~FileListSource() {
+  if (owned_ && file_ != nullptr) std::fclose(file_);
+}
+
+size_t FileListSource::Read(char* buffer, size_t size, std::string* why) {
+  if (file_ == nullptr) return 0;
+  const size_t read = std::fread(buffer, 1, size, file_);
+  if (read == 0 && std::ferror(file_)) *why = std::strerror(errno);
+  return read;
 }
 
 ListReader::ListReader(FILE* file, LongLineReport report)
@@ -32,16 +38,20 @@ ListReader::ListReader(FILE* file, LongLineReport report)
 
 ListReader::ListReader(FILE* file, size_t bufferSize, size_t maxLineBytes,
                        LongLineReport report)
-    : file_(file), buffer_(bufferSize), maxLineBytes_(maxLineBytes),
+    : file_(file == nullptr ? nullptr
+                            : std::make_unique<FileListSource>(file, false)),
+      source_(file_.get()), buffer_(bufferSize), maxLineBytes_(maxLineBytes),
       report_(report) {}
 
+ListReader::ListReader(ListSource* source)
+    : source_(source), buffer_(kBufferSize), maxLineBytes_(kMaxLineBytes),
+      report_(nullptr) {}
+
+// After a failure nothing more is read: the list ends there.
 bool ListReader::Fill() {
-  if (file_ == nullptr) return false;
+  if (source_ == nullptr || !why_.empty()) return false;
   pos_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-  if (end_ == 0 && std::ferror(file_) && why_.empty()) {
-    why_ = std::strerror(errno);
-  }
+  end_ = source_->Read(buffer_.data(), buffer_.size(), &why_);
   return end_ > 0;
 }
 
@@ -94,10 +104,15 @@ bool ForEachLine(const std::string& listPath, LongLineReport report,
                  std::string* why) {
   FILE* list = platform::OpenForReading(listPath, why);
   if (list == nullptr) return false;
-  ListReader reader(list, report);
+  FileListSource source(list, true);
+  ListReader reader(&source);
   std::string line;
-  while (reader.ReadLine(&line)) onLine(line, reader.Skipped());
-  std::fclose(list);
+  while (reader.ReadLine(&line)) {
+    if (reader.Skipped() && report != nullptr) {
+      report(reader.LineNumber(), reader.MaxLineBytes());
+    }
+    onLine(line, reader.Skipped());
+  }
   if (reader.Failed()) {
     *why = reader.Why();
     return false;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,28 +26,55 @@ namespace list_reader {
 // takes is at most 4096 bytes on Linux and 32767 characters on Windows.
 constexpr size_t kMaxLineBytes = 64 * 1024;
 
-// Reports that line `lineNumber` (counting from 1) of the list is longer
-// than `maxLineBytes` bytes and is skipped.
+// Called with the number (counting from 1) of a line longer than
+// `maxLineBytes` bytes, which is skipped. The reader prints nothing itself:
+// the caller reports the line as its program does, or asks Skipped() and
+// LineNumber() after each line.
 using LongLineReport = void (*)(std::int64_t lineNumber, size_t maxLineBytes);
 
-// The report on standard error, after the console text written before it:
-// "program: list line N: longer than 65536 bytes: skipped".
+// The reason given for such a line: "longer than 65536 bytes: skipped".
+std::string LongLineReason(size_t maxLineBytes);
+
+// The report of such a line on standard error, for a program that prints
+// no console lines of its own: "program: list line N: <LongLineReason>".
 void ReportLongLineAs(const char* program, std::int64_t lineNumber,
                       size_t maxLineBytes);
 
-// ReportLongLineAs for instlist.
-void ReportLongLine(std::int64_t lineNumber, size_t maxLineBytes);
+// Where the reader takes the list's bytes from.
+class ListSource {
+ public:
+  virtual ~ListSource() = default;
+  // Reads up to `size` bytes into `buffer` and gives how many it read: 0 at
+  // the end of the list, or on a failure, which sets `why`.
+  virtual size_t Read(char* buffer, size_t size, std::string* why) = 0;
+};
+
+// A C stream as a list source. It closes the stream when it owns it.
+class FileListSource : public ListSource {
+ public:
+  FileListSource(FILE* file, bool owned) : file_(file), owned_(owned) {}
+  ~FileListSource() override;
+  FileListSource(const FileListSource&) = delete;
+  FileListSource& operator=(const FileListSource&) = delete;
+  size_t Read(char* buffer, size_t size, std::string* why) override;
+
+ private:
+  FILE* file_;
+  bool owned_;
+};
 
 class ListReader {
  public:
   // Reads from `file` (may be null: a list that could not be opened has no
-  // lines). The reader does not own the file. A line too long is reported
-  // through `report`.
-  explicit ListReader(FILE* file, LongLineReport report = ReportLongLine);
+  // lines). The reader does not own the file. A line too long is told to
+  // `report`, when given.
+  explicit ListReader(FILE* file, LongLineReport report = nullptr);
   // The same, reading `bufferSize` bytes (at least 1) at a time, with
   // `maxLineBytes` as the limit of a line.
   ListReader(FILE* file, size_t bufferSize, size_t maxLineBytes = kMaxLineBytes,
-             LongLineReport report = ReportLongLine);
+             LongLineReport report = nullptr);
+  // Reads from `source` (not owned; may be null).
+  explicit ListReader(ListSource* source);
 
   // True when every byte has been read (or the file could not be read).
   bool AtEnd();
@@ -58,6 +86,10 @@ class ListReader {
   bool EndedAtLf() const { return endedAtLf_; }
   // True when the line read last was too long and was skipped.
   bool Skipped() const { return skipped_; }
+  // The number of the line read last, from 1.
+  std::int64_t LineNumber() const { return lineNumber_; }
+  // The limit of a line.
+  size_t MaxLineBytes() const { return maxLineBytes_; }
   // True when reading stopped because of a read error, not the file's end;
   // `Why()` then tells the reason.
   bool Failed() const { return !why_.empty(); }
@@ -67,7 +99,8 @@ class ListReader {
   bool Fill();  // refills the buffer; false when nothing more can be read
   void Skip(std::string* line);  // drops the line read so far and reports it
 
-  FILE* file_;
+  std::unique_ptr<FileListSource> file_;  // for a reader of a C stream
+  ListSource* source_;
   std::vector<char> buffer_;
   size_t maxLineBytes_;
   LongLineReport report_;

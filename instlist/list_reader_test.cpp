@@ -112,7 +112,8 @@ TEST(ListReaderTest, LinesLongerThanTheLimitAreSkippedAndReported) {
 }
 
 TEST(ListReaderTest, UnopenedListHasNoLines) {
-  ListReader reader(nullptr);
+  FILE* unopened = nullptr;
+  ListReader reader(unopened);
   std::string line = "stale";
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_FALSE(reader.ReadLine(&line));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "include_block.h"
 #include "output_file.h"
 #include "write_buffer.h"
 
@@ -21,14 +22,6 @@ std::string HeaderLine(const std::string& listPath);
 std::string EntryLine(const std::string& label, int64_t lineIndex);
 std::string EmptyEntryLine(int64_t lineIndex);
 std::string EndMarkerLine();
-
-// What the include section needs of a list line that produced a file: its
-// label and the quoted path written after incbin.
-struct IncludeBlock {
-  std::string label;
-  std::string includePath;
-  int64_t lineIndex = 0;  // of the list line that gave it, for messages
-};
 
 // The end marker line and the two empty lines that follow the last entry,
 // each with its CR LF.

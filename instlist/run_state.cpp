@@ -1,8 +1,5 @@
 #include "run_state.h"
 
-#include "console.h"
-#include "messages.h"
-
 bool IsUsageCall(const std::vector<std::string>& args) {
   return args.empty() || (args.size() == 1 && args[0].empty());
 }
@@ -25,22 +22,4 @@ std::string InOutDir(const RunState& state, const std::string& name) {
 
 std::string PointerListPath(const RunState& state) {
   return InOutDir(state, "quavilist.68k");
-}
-
-void PrintReport(const std::string& what, const std::string& why) {
-  // Standard output first, so the report follows the console lines that led
-  // to it.
-  platform::FlushConsole();
-  common::ReportError("instlist", what, why);
-}
-
-void ReportFailure(RunState* state, const std::string& what,
-                   const std::string& why) {
-  PrintReport(what, why);
-  state->failed = true;
-}
-
-void ReportWarning(const std::string& what, const std::string& warning) {
-  platform::FlushConsole();
-  common::ReportError("instlist", what, "warning: " + warning);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pointer_list.h"
+#include "include_block.h"
 
 struct RunState {
   std::string listPath;    // argument 1
@@ -43,17 +43,3 @@ std::string InOutDir(const RunState& state, const std::string& name);
 
 // The pointer list's path: outDir + "\quavilist.68k".
 std::string PointerListPath(const RunState& state);
-
-// Prints "instlist: <what>: <why>" on standard error, control bytes escaped
-// (common::Printable), after the console lines written so far.
-void PrintReport(const std::string& what, const std::string& why);
-
-// Reports a failure on standard error as "instlist: <what>: <why>", control
-// bytes escaped (common::Printable), and marks the run as failed. The run
-// itself goes on.
-void ReportFailure(RunState* state, const std::string& what,
-                   const std::string& why);
-
-// Reports a warning on standard error as "instlist: <what>: warning:
-// <warning>", control bytes escaped. The exit status stays as it is.
-void ReportWarning(const std::string& what, const std::string& warning);

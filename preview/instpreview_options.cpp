@@ -42,19 +42,6 @@ bool ParseSeconds(const std::string& text, double max, double* seconds) {
   return true;
 }
 
-// "off" or one digit 0-7.
-bool ParseLfo(const std::string& text, int* lfo) {
-  if (text == "off") {
-    *lfo = preview::kLfoOff;
-    return true;
-  }
-  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + preview::kLfoRates) {
-    return false;
-  }
-  *lfo = text[0] - '0';
-  return true;
-}
-
 CommandLine Refused(const std::string& option, const std::string& value,
                     const std::string& why) {
   CommandLine line;
@@ -131,7 +118,7 @@ CommandLine Read(int argc, char** argv) {
                    "is not a number of seconds from 0.01 to 60");
   }
   int lfo = preview::kLfoOff;
-  if (lfoText && !ParseLfo(*lfoText, &lfo)) {
+  if (lfoText && !preview::ParseLfo(*lfoText, &lfo)) {
     return Refused("--lfo", *lfoText, "is no LFO rate: give 0-7 or off");
   }
   if (lfoText) options.lfo = lfo;

@@ -92,6 +92,18 @@ bool RenderQfm(const std::string& bytes, const Options& options,
 
 int HighestFmNote() { return note::HighestNote(fm_stream::kChipClock); }
 
+bool ParseLfo(const std::string& text, int* lfo) {
+  if (text == "off") {
+    *lfo = kLfoOff;
+    return true;
+  }
+  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + kLfoRates) {
+    return false;
+  }
+  *lfo = text[0] - '0';
+  return true;
+}
+
 bool Identify(const std::string& bytes, const std::string& name,
               FileKind* kind, std::string* why) {
   const bool qfm = driver_file::QfmProblem(bytes).empty();

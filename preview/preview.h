@@ -37,6 +37,10 @@ bool Identify(const std::string& bytes, const std::string& name,
 constexpr int kLfoRates = 8;
 constexpr int kLfoOff = -1;
 
+// The LFO as a command line gives it: "off" (kLfoOff) or one digit 0-7.
+// False for anything else.
+bool ParseLfo(const std::string& text, int* lfo);
+
 struct Options {
   int note = kMiddleC;             // MIDI number
   double holdSeconds = 1.0;        // from key-on to key-off

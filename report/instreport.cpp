@@ -10,6 +10,7 @@
 
 #include "argument_names.h"
 #include "command_help.h"
+#include "device_name.h"
 #include "file_identity.h"
 #include "files.h"
 #include "made_file.h"
@@ -157,6 +158,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& operands = line.operands;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& reportPath = operands[3];
+  // On Windows a list, output directory or page named after a device is
+  // refused before anything is opened, as instlist refuses it.
+  if (common::RefuseDeviceNames({state.listPath, state.outDir, reportPath},
+                                &failure)) {
+    return common::ReportFailure(kProgram, failure);
+  }
   if (common::WouldDestroy(reportPath, {platform::NativePath(state.listPath)},
                            common::Dash::kStandardStream, &failure)) {
     return common::ReportFailure(kProgram, failure);

@@ -29,7 +29,6 @@ constexpr Row kOperatorRows[] = {
     {21, 0x80, 0xFF, "sustain level and release rate"},
     {25, 0x90, 0x0F, "SSG-EG"},
 };
-constexpr std::size_t kRowCount = sizeof kOperatorRows / sizeof kOperatorRows[0];
 constexpr std::size_t kSpeakersByte = 29;
 constexpr std::uint8_t kFeedbackAlgorithm = 0xB0;
 constexpr std::uint8_t kSpeakersLfo = 0xB4;

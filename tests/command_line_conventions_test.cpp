@@ -23,12 +23,16 @@ struct Program {
   int noArgumentStatus;  // and for no arguments at all
   bool noArgumentOnStdout;
   std::string noArgumentLine;  // the first line then
+  // What the other stream then holds: instlist names the missing arguments.
+  std::string noArgumentOther = "";
 };
 
 std::vector<Program> Programs() {
   std::vector<Program> programs = {
       {"instlist", INSTLIST_EXE, "usage: instlist LIST OUTDIR BASEDIR", 1, 0, true,
-       "Simple quavi instrument list parser v1.1\r"},
+       "Simple quavi instrument list parser v1.1\r",
+       "instlist: command line: missing LIST, OUTDIR and BASEDIR (instlist --help "
+       "says what they mean)\n"},
       {"instdeps", INSTDEPS_EXE, "usage: instdeps LIST OUTDIR BASEDIR DEPFILE", 2, 2,
        false, "usage: instdeps LIST OUTDIR BASEDIR DEPFILE"},
       {"vgi2qfm", VGI2QFM_EXE, "usage: vgi2qfm INPUT OUTPUT", 2, 2, false,
@@ -55,7 +59,7 @@ std::vector<Program> Programs() {
                       instpreview});
 #endif
 #ifdef INSTREPORT_EXE
-  const std::string instreport = "usage: instreport LIST OUTDIR BASEDIR REPORT.html";
+  const std::string instreport = "usage: instreport [--lfo RATE] LIST OUTDIR BASEDIR REPORT.html";
   programs.push_back({"instreport", INSTREPORT_EXE, instreport, 2, 2, false,
                       instreport});
 #endif
@@ -91,12 +95,14 @@ TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {
       int status;
       bool onStdout;
       std::string firstLine;
+      std::string other = "";  // on the other stream
     } cases[] = {
         {{"--help"}, 0, true, program.usage},
         {{"--version"}, 0, true, name + " (Quavi asset tools) " + QUAVI_VERSION},
         {{"--frobnicate"}, program.unknownStatus, false,
          name + ": --frobnicate: unknown option (" + name + " --help lists the options)"},
-        {{}, program.noArgumentStatus, program.noArgumentOnStdout, program.noArgumentLine},
+        {{}, program.noArgumentStatus, program.noArgumentOnStdout, program.noArgumentLine,
+         program.noArgumentOther},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(name + (c.args.empty() ? "" : " " + c.args[0]));
@@ -104,7 +110,7 @@ TEST(EveryProgram, HelpVersionUnknownOptionAndNoArguments) {
       const ProgramRun run = RunIn(dir.path(), program.path, c.args);
       EXPECT_EQ(run.exitStatus, c.status);
       EXPECT_EQ(FirstLine(c.onStdout ? run.out : run.err), c.firstLine);
-      EXPECT_EQ(c.onStdout ? run.err : run.out, "");
+      EXPECT_EQ(c.onStdout ? run.err : run.out, c.other);
       // The version and an error are one line; the help ends in the options.
       if (!c.args.empty() && c.args[0] == "--help") {
         EXPECT_NE(run.out.find("\n  --help "), std::string::npos) << run.out;

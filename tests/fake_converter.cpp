@@ -5,9 +5,10 @@
 // or blocked), then:
 // - exits 3 when a file fail-<name> is in the current directory;
 // - aborts when a file crash-<name> is there;
-// - first waits a second when a file slow-<name> is there; with a file
-//   stubborn-<name> there, ignores SIGTERM (on Windows every console event)
-//   and first waits five seconds;
+// - first waits a second when a file slow-<name> is there, six seconds
+//   when a file hang-<name> is there;
+// - ignores SIGTERM (on Windows every console event) when a file
+//   stubborn-<name> is there;
 // - exits 0 without output when a file nooutput-<name> is there;
 // - writes an empty output and exits 0 when a file empty-<name> is there, as
 //   sox does when the disk is full;
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
   WriteText("calls.log", record, "ab");
 
   if (Exists("slow-" + name)) std::this_thread::sleep_for(std::chrono::seconds(1));
-  if (Exists("stubborn-" + name)) std::this_thread::sleep_for(std::chrono::seconds(5));
+  if (Exists("hang-" + name)) std::this_thread::sleep_for(std::chrono::seconds(6));
   if (Exists("fail-" + name)) return 3;
   if (Exists("crash-" + name)) std::abort();
   if (Exists("nooutput-" + name)) return 0;

@@ -9,9 +9,9 @@
 //   exactly those of the run without a fault;
 // - any other exit: standard error holds "program: ..." lines only, the
 //   sources are untouched, every older output holds its older bytes or the
-//   fault-free run's (or those of a run that could not read its input, where
-//   the scene names them), and no file is left that neither the scene nor the
-//   fault-free run has (a temporary file may stay only when the failed call
+//   fault-free run's (a list that cannot be read leaves the pointer list as
+//   it was), and no file is left that neither the scene nor the fault-free
+//   run has (a temporary file may stay only when the failed call
 //   was the removal itself).
 //
 // Under the sanitizers the library is preloaded in front of the sanitizer
@@ -64,9 +64,6 @@ struct Scene {
   std::map<std::string, std::string> files = {};  // the scene's files and bytes
   Strings sources = {};       // files the run only reads
   Strings olderOutputs = {};  // files of an earlier run that the run replaces
-  // Bytes an older output may also hold after a failed run: what the run
-  // writes when it cannot read its input.
-  std::map<std::string, std::string> unreadInputOutputs = {};
   bool converters = false;    // tool/ holds the stand-in converter
 };
 
@@ -83,11 +80,28 @@ struct Outcome {
   long calls = -1;    // calls counted, -1 when the program did not exit
 };
 
+// The stand-in converters log their process ids, which differ from run to
+// run: calls.log is compared without them.
+std::string WithoutProcessIds(const fs::path& path, const std::string& text) {
+  if (path.filename() != "calls.log") return text;
+  std::string kept;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 4, "PID ") != 0) kept.append(text, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 std::string Describe(const fs::directory_entry& entry) {
   const fs::file_status status = entry.symlink_status();
   if (fs::is_symlink(status)) return "link:" + fs::read_symlink(entry.path()).string();
   if (fs::is_directory(status)) return "dir";
-  if (fs::is_regular_file(status)) return "file:" + ReadFile(entry.path());
+  if (fs::is_regular_file(status)) {
+    return "file:" + WithoutProcessIds(entry.path(), ReadFile(entry.path()));
+  }
   return "other";
 }
 
@@ -281,9 +295,7 @@ Strings FailureFaults(const Scene& scene, const Outcome& run, const Tree& before
   }
   for (const std::string& output : scene.olderOutputs) {
     const std::string now = At(after, output);
-    const auto unread = scene.unreadInputOutputs.find(output);
-    if (now != At(before, output) && now != At(faultFree, output) &&
-        (unread == scene.unreadInputOutputs.end() || now != "file:" + unread->second)) {
+    if (now != At(before, output) && now != At(faultFree, output)) {
       faults.push_back("older " + output + " lost: neither its older nor its new bytes");
     }
   }
@@ -373,9 +385,6 @@ Scene InstlistScene(const std::string& name, bool earlierRun) {
       scene.files[older] = "older";
       scene.olderOutputs.push_back(older);
     }
-    // A list that cannot be read gives a bare pointer list.
-    scene.unreadInputOutputs["snd/out/quavilist.68k"] =
-        "; Quavi Pointer List for snd\\list.txt :) \r\n    Quavi_ListEnd\r\n\r\n\r\n";
   } else {
     scene.files["snd/list.txt"] = "wav kick.wav 8000\nnul\nqsm snare.qsm\n";
     scene.files["snd/kick.wav"] = Bytes(100, 1);

@@ -103,14 +103,19 @@ class InstlistTest : public testing::Test {
 
   std::string PointerList() const { return dir.Read("snd/out/quavilist.68k"); }
 
-  // Waits until a started stand-in converter has logged its call (and now
-  // waits, when told to be slow); returns when it had.
-  std::chrono::steady_clock::time_point AwaitConverterCall() const {
-    for (int wait = 0; wait < 2000; ++wait) {
-      if (dir.Exists("calls.log") &&
-          dir.Read("calls.log").find("END\n") != std::string::npos) {
-        break;
+  // Waits until the stand-in converters have logged `count` calls (the last
+  // one now waits, when told to); returns when they had. Gives up after a
+  // minute, which the checks of the calls then show.
+  std::chrono::steady_clock::time_point AwaitConverterCalls(size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string log = dir.Exists("calls.log") ? dir.Read("calls.log") : "";
+      size_t ends = 0;
+      for (size_t at = log.find("END\n"); at != std::string::npos;
+           at = log.find("END\n", at + 1)) {
+        ++ends;
       }
+      if (ends >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return std::chrono::steady_clock::now();
@@ -159,8 +164,28 @@ TEST_F(InstlistTest, UsageWithoutArgumentsOrWithOneEmptyArgument) {
                            "USAGE: <infile> <outdir>\r\n\r\n"
                            "all files have to be in the instrument list "
                            "file's dir.\r\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "instlist: command line: missing " +
+                           std::string(args.empty() ? "LIST, OUTDIR" : "OUTDIR") +
+                           " and BASEDIR (instlist --help says what they mean)\n");
     EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
+// A run that lacks an argument would build its paths from empty texts and
+// put its output at the root: it says what is missing and does nothing.
+TEST_F(InstlistTest, RunWithoutAllArgumentsSaysWhichAndDoesNothing) {
+  dir.Write("list.txt", "nul\n");
+  const struct {
+    Strings args;
+    const char* missing;
+  } cases[] = {{{"list.txt"}, "OUTDIR and BASEDIR"}, {{"list.txt", "out"}, "BASEDIR"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, kBanner);
+    EXPECT_EQ(run.err, std::string("instlist: command line: missing ") + c.missing +
+                           " (instlist --help says what they mean)\n");
+    EXPECT_EQ(dir.Entries(), Strings{"list.txt"});
   }
 }
 
@@ -207,6 +232,21 @@ TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
   EXPECT_FALSE(dir.Exists("snd/new"));
   const ProgramRun again = Run({"missing.txt", "out", "snd"});
   EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(PointerList(), "earlier");
+}
+
+// A list that opens but cannot be read (here a directory, which POSIX opens
+// and Windows does not) changes nothing either.
+TEST_F(InstlistTest, UnreadableListChangesNothingAndFails) {
+  dir.Write("snd/out/quavilist.68k", "earlier");
+  fs::create_directories(dir.path() / "snd" / "list");
+  const ProgramRun run = Run({"snd\\list", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
+  EXPECT_EQ(CountLines(run.err), 1u) << run.err;
+  EXPECT_TRUE(run.err.rfind("instlist: cannot read list snd\\list: ", 0) == 0 ||
+              run.err.rfind("instlist: cannot open list snd\\list: ", 0) == 0)
+      << run.err;
   EXPECT_EQ(PointerList(), "earlier");
 }
 
@@ -1056,45 +1096,46 @@ TEST_F(InstlistTest, SignalWhileAConverterRunsGivesTheOutputItsTimeBack) {
 // A signal that ends instlist while a converter works ends the converter
 // first and waits for it (one that ignores SIGTERM gets SIGKILL two seconds
 // later): once instlist has gone the converter is gone too, and the output
-// it would have renamed into place a second (stubborn: five) after it
-// started never appears.
+// it would have renamed into place six seconds after it started never
+// appears.
 TEST_F(InstlistTest, SignalEndsTheConverterBeforeInstlistEnds) {
   InstallTools();
-  dir.Write("slow-tfi2qfm", "");
-  dir.Write("snd/list.txt", "tfi a.tfi\n");
-  dir.Write("snd/out/a.qfm", "earlier");
+  dir.Write("hang-tfi2qfm", "");
   const struct {
     int signal;
     bool stubborn;
   } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
                {SIGTERM, true}};
-  for (const auto& c : cases) {
+  std::chrono::steady_clock::time_point logged;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(std::string(strsignal(c.signal)) +
                  (c.stubborn ? ", SIGTERM ignored by the converter" : ""));
-    fs::remove(dir.path() / "calls.log");
     if (c.stubborn) dir.Write("stubborn-tfi2qfm", "");
-    std::chrono::steady_clock::time_point logged;
+    dir.Write("snd/list.txt", "tfi a" + std::to_string(i) + ".tfi\n");
     Surroundings surroundings;
     surroundings.whileRunning = [&](int pid) {
-      logged = AwaitConverterCall();
+      logged = AwaitConverterCalls(i + 1);
       kill(pid, c.signal);
     };
     const ProgramRun run = testing_support::RunInSurroundings(
         dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"},
         surroundings);
     EXPECT_EQ(run.signal, c.signal) << run.exitStatus << " " << run.err;
-    const Strings after = dir.Entries();
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    ASSERT_GT(calls[0].pid, 0);
+    ASSERT_EQ(calls.size(), i + 1);
+    ASSERT_GT(calls[i].pid, 0);
     // Collected by instlist: no such process, not even one left to init.
-    EXPECT_EQ(kill(calls[0].pid, 0), -1);
+    EXPECT_EQ(kill(calls[i].pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
-    // Past the time the converter would have written: nothing has changed.
-    std::this_thread::sleep_until(logged + (c.stubborn ? std::chrono::milliseconds(5300)
-                                                       : std::chrono::milliseconds(1300)));
-    EXPECT_EQ(dir.Entries(), after);
-    EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  }
+  // Past the time the last converter would have written: nothing has
+  // changed, and no output was ever written.
+  const Strings after = dir.Entries();
+  std::this_thread::sleep_until(logged + std::chrono::milliseconds(6300));
+  EXPECT_EQ(dir.Entries(), after);
+  for (const std::string& entry : after) {
+    EXPECT_EQ(entry.find(".qfm"), std::string::npos) << entry;
   }
 }
 
@@ -1281,21 +1322,20 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
 #else
 // Ctrl-C while a converter runs that outlasts it ends the converter (two
 // seconds on) before instlist ends: once instlist has gone the converter is
-// gone too, and the output it would have renamed into place five seconds
+// gone too, and the output it would have renamed into place six seconds
 // after it started never appears.
 TEST_F(InstlistTest, CtrlCEndsTheConverterBeforeInstlistEnds) {
   InstallTools();
+  dir.Write("hang-tfi2qfm", "");
   dir.Write("stubborn-tfi2qfm", "");
   dir.Write("snd/list.txt", "tfi a.tfi\n");
-  dir.Write("snd/out/a.qfm", "earlier");
   std::chrono::steady_clock::time_point logged;
   const ProgramRun run = testing_support::RunOnOwnConsole(
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, [&] {
-        logged = AwaitConverterCall();
+        logged = AwaitConverterCalls(1);
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
       });
   EXPECT_EQ(run.exitStatus, -1) << run.err;  // STATUS_CONTROL_C_EXIT
-  const Strings after = dir.Entries();
   const std::vector<Call> calls = Calls();
   ASSERT_EQ(calls.size(), 1u);
   HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(calls[0].pid));
@@ -1303,9 +1343,10 @@ TEST_F(InstlistTest, CtrlCEndsTheConverterBeforeInstlistEnds) {
     EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0);
     CloseHandle(converter);
   }
-  std::this_thread::sleep_until(logged + std::chrono::milliseconds(5300));
+  const Strings after = dir.Entries();
+  std::this_thread::sleep_until(logged + std::chrono::milliseconds(6300));
   EXPECT_EQ(dir.Entries(), after);
-  EXPECT_EQ(dir.Read("snd/out/a.qfm"), "earlier");
+  EXPECT_FALSE(dir.Exists("snd/out/a.qfm"));
 }
 #endif
 

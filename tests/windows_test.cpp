@@ -293,6 +293,42 @@ TEST_F(WindowsInstlistTest, DeviceNamesInAListLineAreRefused) {
                      "tool/vgi2qfm.exe"}));
 }
 
+// A list or an output directory named after a device is refused before
+// anything is opened or made: nothing is read from the device, the earlier
+// pointer list stays, and instdeps refuses the same names.
+TEST_F(WindowsInstlistTest, ListAndOutputDirectoryNamedAfterADeviceAreRefused) {
+  const std::string reason =
+      " not a file: Windows keeps that name for the device in every folder "
+      "and with any extension, so choose another name\n";
+  dir.Write("snd/out/quavilist.68k", "earlier");
+  const struct {
+    Strings args;
+    std::string refused;
+  } cases[] = {
+      {{"snd\\nul.txt", "out", "snd"}, "snd\\nul.txt: names the device NUL,"},
+      {{"aux.txt", "out", "snd"}, "aux.txt: names the device AUX,"},
+      {{"snd\\list.txt", "Con", "snd"}, "snd\\Con: names the device CON,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    const ProgramRun run = testing_support::RunIn(dir.path(), INSTLIST_EXE, c.args);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
+    EXPECT_EQ(run.err, "instlist: " + c.refused + reason);
+    Strings depsArgs = c.args;
+    depsArgs.push_back("deps.d");
+    const ProgramRun deps = testing_support::RunIn(dir.path(), INSTDEPS_EXE, depsArgs);
+    EXPECT_EQ(deps.exitStatus, 1);
+    EXPECT_EQ(deps.err, "instdeps: " + c.refused + reason);
+  }
+  const ProgramRun deps = testing_support::RunIn(
+      dir.path(), INSTDEPS_EXE, {"snd\\list.txt", "out", "snd", "nul"});
+  EXPECT_EQ(deps.exitStatus, 1);
+  EXPECT_EQ(deps.err, "instdeps: nul: names the device NUL," + reason);
+  EXPECT_EQ(dir.Entries(), (Strings{"snd/", "snd/out/", "snd/out/quavilist.68k"}));
+  EXPECT_EQ(dir.Read("snd/out/quavilist.68k"), "earlier");
+}
+
 TEST_F(WindowsInstlistTest, ListThatIsADirectoryIsSaidToBeOne) {
   fs::create_directories(dir.path() / "snd" / "list.txt");
   const ProgramRun run = testing_support::RunIn(

@@ -7,7 +7,7 @@ if(WIN32)
 
   quavi_cli_tests(instlist_windows_tests PREFIX "windows."
     SOURCES windows_test.cpp
-    PROGRAMS instlist windows_echo_converter
+    PROGRAMS instlist instdeps windows_echo_converter
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
                 BATCH_DOCS="${PROJECT_SOURCE_DIR}/packaging/README.txt.in|${PROJECT_SOURCE_DIR}/README.md"
     LABEL windows)

@@ -9,7 +9,9 @@ FUZZ_TARGETS=(
   "instlist/list_fields_fuzz:30000"
   "instlist/command_line_fuzz:25000"
   "sound/fm_instrument_fuzz:60000"
+  "sound/driver_file_fuzz:60000"
   "sound/sample_fuzz:4000"
+  "preview/preview_fuzz:20000"
   "celltranspose/transpose_stream_fuzz:25000"
   "sprite/png_file_fuzz:20000"
 )

@@ -1,6 +1,7 @@
-// A scripted LineIo for the tests of a line's work: it records what the line
-// prints, starts, copies, deletes, locks and reports, and answers from a
-// small file table and the outcome chosen for each program.
+// Scripted parts of a line's world for the tests of its work: they record
+// what the line prints, starts, copies, deletes, locks and reports, and
+// answer from a small file table and the outcome chosen for each program.
+// FakeLineIo is all four parts at once and the LineIo a line acts through.
 #pragma once
 
 #include <map>
@@ -34,9 +35,14 @@ struct Script {
   unsigned ansiCodePage = 0;  // 0: names are bytes, as on POSIX
 };
 
-class FakeLineIo : public LineIo {
+// The parts as one. The console and files parts are virtual bases, so the
+// run's scripted world (whose console and files extend them) builds on this.
+class FakeParts : public virtual ConsoleIo,
+                  public ProgramIo,
+                  public virtual FileIo,
+                  public ScratchIo {
  public:
-  explicit FakeLineIo(const Script& script) : script_(script) {
+  explicit FakeParts(const Script& script) : script_(script) {
     for (const std::string& path : script.existing) {
       const auto size = script.sizes.find(path);
       NewFile(path, size == script.sizes.end() ? 16 : size->second);
@@ -142,7 +148,7 @@ class FakeLineIo : public LineIo {
   }
   unsigned AnsiCodePage() override { return script_.ansiCodePage; }
 
- private:
+ protected:
   // A new regular file at `path`, told apart from every earlier one.
   void NewFile(const std::string& path, uint64_t size = 16) {
     ++clock_;
@@ -152,6 +158,15 @@ class FakeLineIo : public LineIo {
 
   Script script_;
   int64_t clock_ = 1800000000;
+};
+
+// The scripted parts and the LineIo over them.
+class FakeLineIo : public FakeParts, public LineIo {
+ public:
+  explicit FakeLineIo(const Script& script)
+      : FakeParts(script), LineIo(*this, *this, *this, *this) {}
+  // Asked directly, the scripted parts answer.
+  using FakeParts::Stamp;
 };
 
 }  // namespace testing_support
