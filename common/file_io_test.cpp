@@ -4,25 +4,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace common {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshPath(const std::string& name) {
-  std::random_device seed;
-  return fs::temp_directory_path() / ("file-io-" +
-                                      std::to_string(seed()) + "-" + name);
-}
-
 TEST(FileIo, OffsetsAndSizesPastFourGiBKeepAllTheirBits) {
 #ifdef _WIN32
   GTEST_SKIP() << "files are not sparse by default here; 4 GiB would be written";
 #endif
-  const fs::path path = FreshPath("big.bin");
+  const testing_support::TempDir dir;
+  const fs::path path = dir.path() / "big.bin";
   const std::uint64_t offset = (std::uint64_t{1} << 32) + 5;
   const unsigned char bytes[3] = {'a', 'b', 'c'};
   std::string why;
@@ -40,8 +36,6 @@ TEST(FileIo, OffsetsAndSizesPastFourGiBKeepAllTheirBits) {
   char back[4] = {};
   in.read(back, 4);
   EXPECT_EQ(std::string(back, 4), std::string("\0abc", 4));
-  in.close();
-  fs::remove(path);
 }
 
 }  // namespace

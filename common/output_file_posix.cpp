@@ -248,7 +248,7 @@ void DropEarlierBytes(EarlierBytes* earlier, bool keep) {
   SignalsHeld held;
   close(earlier->fd);
   if (!keep) unlink(earlier->path.c_str());
-  UnguardTempFile(earlier->guard);
+  ReleaseGuard(earlier->guard);
   earlier->fd = -1;
 }
 
@@ -570,7 +570,7 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
   {
     SignalsHeld held;
     if (RenameRetrying(tempPath_.c_str(), target_.c_str()) == 0) {
-      UnguardTempFile(guard_);
+      ReleaseGuard(guard_);
       guard_ = -1;
       return true;
     }
@@ -594,7 +594,7 @@ void OutputFile::RemoveTempFile() {
   {
     SignalsHeld held;
     unlink(tempPath_.c_str());
-    UnguardTempFile(guard_);
+    ReleaseGuard(guard_);
   }
   guard_ = -1;
   errno = savedErrno;

@@ -190,7 +190,7 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
     *error = {"cannot replace", reason};
     return false;
   }
-  UnguardTempFile(guard_);
+  ReleaseGuard(guard_);
   guard_ = -1;
   return true;
 }
@@ -201,7 +201,7 @@ bool OutputFile::WriteInPlace(OutputError*) { return true; }
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();
   DeleteFileAnyLength(tempPath_.c_str());
-  UnguardTempFile(guard_);
+  ReleaseGuard(guard_);
   guard_ = -1;
   SetLastError(savedError);
 }

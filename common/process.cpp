@@ -34,7 +34,7 @@ void WriteToStderr(const char* text) {
 // The new-handler: running out of memory ends the run with one line,
 // whatever was being done, instead of an uncaught exception.
 [[noreturn]] void OutOfMemory() {
-  RemoveGuardedTempFiles();
+  UndoGuardedChanges();
   std::fflush(stdout);  // the console text that led here comes first
   WriteToStderr(programName);
   WriteToStderr(": out of memory\n");

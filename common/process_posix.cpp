@@ -68,7 +68,7 @@ void EndBySignal(int signal) {
   // The started program first, so that it cannot rename an output into
   // place after the times are given back and the temporary files removed.
   EndWatchedProgram();
-  RemoveGuardedTempFiles();
+  UndoGuardedChanges();
   // The default action, now unblocked, ends the run as the signal would
   // have without the handler: the parent sees the same status.
   struct sigaction action;

@@ -63,7 +63,7 @@ TEST(Process, EndingSignalRemovesEveryGuardedFileAndEndsByItself) {
     const int status = InChild([&] {
       PrepareProcess("test");
       GuardTempFile(a);
-      UnguardTempFile(GuardTempFile(kept));  // renamed into place, say
+      ReleaseGuard(GuardTempFile(kept));  // renamed into place, say
       GuardTempFile(b);
       raise(signal);
     });
@@ -141,7 +141,7 @@ bool RemovalReachesShortAndLongPaths() {
       GuardTempFile(nearby) < 0 || GuardTempFile(deep) < 0) {
     return false;
   }
-  RemoveGuardedTempFiles();
+  UndoGuardedChanges();
   for (const fs::path& folder : {dir.path(), fs::path(base)}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".part") return false;

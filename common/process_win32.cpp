@@ -59,7 +59,7 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       EndWatchedProgram();
-      RemoveGuardedTempFiles();
+      UndoGuardedChanges();
       TerminateProcess(GetCurrentProcess(),
                        static_cast<UINT>(STATUS_CONTROL_C_EXIT));
       return TRUE;

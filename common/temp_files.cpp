@@ -120,13 +120,13 @@ int GuardModifiedTime(const std::string& nativePath, std::int64_t marked,
   return Guard(nativePath, kModifiedTime, marked, original);
 }
 
-void UnguardTempFile(int slot) {
+void ReleaseGuard(int slot) {
   if (slot < 0 || slot >= kSlots) return;
   int found = kHeld;
   slots[slot].state.compare_exchange_strong(found, kFree);
 }
 
-void RemoveGuardedTempFiles() {
+void UndoGuardedChanges() {
   for (Slot& slot : slots) {
     // A slot another removal has taken (one that this signal interrupted)
     // is removed again: its path stays as it is.

@@ -44,7 +44,7 @@ Watch WatchOutput(LineIo* io, const std::string& path) {
 }
 
 void EndWatch(const Watch& watch) {
-  common::UnguardTempFile(watch.guard);
+  common::ReleaseGuard(watch.guard);
 }
 
 void RestoreTime(LineIo* io, const std::string& path,

@@ -16,6 +16,7 @@
 #include "made_file.h"
 #include "messages.h"
 #include "output_file.h"
+#include "preview.h"
 #include "process.h"
 #include "report_page.h"
 #include "report_rows.h"
@@ -43,22 +44,11 @@ const char kHelp[] =
     "checks; and the totals. The page needs nothing but itself. A made file\n"
     "that is there but cannot be read fails the run (exit status 1).\n"
     "REPORT.html may be - for standard output. \"--\" ends the options.\n"
-    "  --lfo RATE  play FM previews with the chip's LFO at frequency RATE\n"
-    "              (0-7), as the game sets it; off (the default) leaves it\n"
-    "              off\n"
+    "  --lfo RATE  play FM previews with the chip's LFO at rate RATE (0-7),\n"
+    "              as the game sets it, or off; without it the LFO is off\n"
+    "              and a row whose instrument uses it says so\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n";
-
-// The LFO frequency of `text`: 0-7, or off (none).
-bool ParseLfo(const std::string& text, std::optional<int>* lfo) {
-  if (text == "off") {
-    lfo->reset();
-    return true;
-  }
-  if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
-  *lfo = text[0] - '0';
-  return true;
-}
 
 // Where the page goes: a file that appears whole or not at all, or
 // standard output.
@@ -151,9 +141,12 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   made_file::Settings settings;
-  if (lfo && !ParseLfo(*lfo, &settings.lfo)) {
-    return UsageFailure("--lfo", "\"" + *lfo +
-                                     "\" is no LFO frequency: give 0 to 7, or off");
+  if (lfo) {
+    int rate = preview::kLfoOff;
+    if (!preview::ParseLfo(*lfo, &rate)) {
+      return UsageFailure("--lfo", "\"" + *lfo + "\" is no LFO rate: give 0-7 or off");
+    }
+    settings.options.lfo = rate;
   }
   const std::vector<std::string>& operands = line.operands;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
@@ -184,8 +177,8 @@ int main(int argc, char** argv) {
       [&output](const std::string& bytes) { return output.Write(bytes); },
       &outcome);
   if (!output.Commit(&why)) return common::ReportFailure(kProgram, {reportPath, why});
-  for (const auto& [path, problem] : outcome.unreadable) {
-    common::ReportFailure(kProgram, {path, problem});
+  for (const report_run::Outcome::Line& line : outcome.lines) {
+    common::ReportError(kProgram, line.path, line.text);
   }
-  return outcome.unreadable.empty() ? 0 : 1;
+  return outcome.failed ? 1 : 0;
 }

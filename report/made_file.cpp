@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "audio_encoding.h"
+#include "driver_file.h"
 #include "messages.h"
 #include "sample.h"
 
@@ -17,19 +18,6 @@ namespace made_file {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A made file this short is read whole to be identified; a longer one can
-// only be a sample (or no driver file), and only its header and the part
-// its preview plays are read.
-constexpr std::uint64_t kReadWhole = 64 * 1024;
-
-std::uint32_t Big(const std::string& bytes, std::size_t offset, int size) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < size; ++i) {
-    value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-  }
-  return value;
-}
 
 // What a file that is there but is no regular file is.
 std::string SpecialKind(fs::file_type type) {
@@ -92,9 +80,10 @@ std::string SecondsText(double seconds) {
 void PreviewSample(const report_rows::ListRow& row, const Settings& settings,
                    const std::string& header, bool render,
                    report_page::MadeFile* file) {
+  const driver_file::QsmHeader fields = driver_file::ReadQsmHeader(header);
   file->hasSampleHeader = true;
-  file->rateField = static_cast<std::uint16_t>(Big(header, 0, 2));
-  file->sampleCount = Big(header, 2, 4);
+  file->rateField = fields.rate;
+  file->sampleCount = fields.count;
   file->playedRate = file->rateField == 0 ? settings.options.defaultRate
                                           : file->rateField;
   file->seconds = double(file->sampleCount) / file->playedRate;
@@ -129,6 +118,7 @@ void PreviewFm(const std::string& bytes, const report_rows::ListRow& row,
     return;
   }
   file->seconds = double(rendered.samples.size()) / preview::kSampleRate;
+  file->lfoNote = rendered.lfoNote;
   if (!audio_encoding::FmPreview(rendered.samples, &file->sound, &file->noPreview)) {
     return;
   }
@@ -168,12 +158,11 @@ report_page::MadeFile Examine(const report_rows::ListRow& row,
   }
   file.present = true;
   file.size = size;
-  if (size > preview::kMaxFileBytes) {
-    file.noPreview = "longer than any driver file";
-    return file;
-  }
-  std::string bytes, why;
-  if (!ReadStart(row.madePath, std::min<std::uint64_t>(size, kReadWhole), &bytes, &why)) {
+  // Only the file's start is read: the whole of a QFM file, a sample's
+  // header (and then the part its preview plays).
+  std::string head, why;
+  if (!ReadStart(row.madePath, std::min<std::uint64_t>(size, driver_file::kHeadSize),
+                 &head, &why)) {
     Unreadable(&file, why);
     return file;
   }
@@ -181,28 +170,18 @@ report_page::MadeFile Examine(const report_rows::ListRow& row,
     file.noPreview = "QPS files are not rendered";
     return file;
   }
-  // A long file is a sample when its header counts its length; anything
-  // else is read whole (at most kMaxFileBytes) for the preview library to
-  // say what it looks like.
-  if (size > kReadWhole) {
-    const std::uint32_t count = Big(bytes, 2, 4);
-    if (sample::kHeaderSize + std::uint64_t{count} + (count & 1) == size) {
-      PreviewSample(row, settings, bytes.substr(0, sample::kHeaderSize),
-                    render, &file);
-      return file;
-    }
-    if (!ReadStart(row.madePath, size, &bytes, &why)) {
-      Unreadable(&file, why);
-      return file;
-    }
+  preview::FileKind kind = preview::FileKind::kQsm;
+  if (size <= driver_file::kHeadSize) {
+    if (!preview::Identify(head, row.madeName, &kind, &file.noPreview)) return file;
+  } else if (!driver_file::IsQsm(head, size)) {
+    file.noPreview = "is neither a QFM nor a QSM file: it looks like " +
+                     driver_file::LooksLike(head, size);
+    return file;
   }
-  preview::FileKind kind = preview::FileKind::kQfm;
-  if (!preview::Identify(bytes, row.madeName, &kind, &file.noPreview)) return file;
   if (kind == preview::FileKind::kQsm) {
-    PreviewSample(row, settings, bytes.substr(0, sample::kHeaderSize),
-                  render, &file);
+    PreviewSample(row, settings, head.substr(0, sample::kHeaderSize), render, &file);
   } else {
-    PreviewFm(bytes, row, settings, render, &file);
+    PreviewFm(head, row, settings, render, &file);
   }
   return file;
 }
@@ -215,8 +194,10 @@ std::string PreviewLimits(const Settings& settings) {
               ? "as Ogg Opus at " + std::to_string(audio_encoding::kOpusBitRate / 1000) +
                     " kbit/s"
               : "as 16-bit WAV at 44,100 Hz (this build has no Opus encoder)";
-  text += settings.lfo ? ", with the LFO at frequency " + std::to_string(*settings.lfo)
-                       : ", with the LFO off";
+  const std::optional<int>& lfo = settings.options.lfo;
+  text += lfo && *lfo != preview::kLfoOff
+              ? ", with the LFO at rate " + std::to_string(*lfo)
+              : ", with the LFO off";
   text += "; a sample plays as the driver plays it, 8-bit at its own rate, for "
           "at most its first " + SecondsText(kMaxSampleSeconds) + " seconds.";
   return text;

@@ -4,7 +4,6 @@
 // at most kMaxSampleSeconds of it, read from the file's start.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "preview.h"
@@ -16,12 +15,10 @@ namespace made_file {
 // The longest part of a sample that its preview plays.
 constexpr double kMaxSampleSeconds = 10;
 
-// How the previews are made.
+// How the previews are made: the preview library's options (the note, the
+// LFO rate, the default sample rate).
 struct Settings {
   preview::Options options;
-  // The chip's LFO frequency (0-7) for the FM previews; none: the LFO is
-  // off, as a file without one plays.
-  std::optional<int> lfo;
 };
 
 // The made file of `row`, with its preview when `render` (a row that names

@@ -42,7 +42,7 @@ TEST(MadeFile, SamplesPlayTheirOwnBytesUpToTheLimit) {
   } cases[] = {
       {"short.qsm", 8000, 801, 801},
       {"default.qsm", 0, 80, 80},            // the driver's default: 8000 Hz
-      {"cut.qsm", 100, 2500, 1000},          // read whole, cut
+      {"cut.qsm", 100, 2500, 1000},
       {"long.qsm", 8000, 300000, 80000},     // only its start is read
   };
   for (const auto& c : cases) {

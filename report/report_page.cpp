@@ -63,7 +63,10 @@ std::string Block(const char* cls, const std::string& text) {
 }
 
 std::string Player(const audio_encoding::Encoded& sound) {
-  return "<audio controls preload=\"auto\" data-expected=\"" +
+  // Nothing is decoded before a player is played: a media player for each
+  // of a table's hundreds of sounds would cost the page more to open than
+  // its bytes. The Seconds column states each length.
+  return "<audio controls preload=\"none\" data-expected=\"" +
          Seconds(sound.seconds) + "\" src=\"data:" + sound.mediaType +
          ";base64," + Base64(sound.bytes) + "\"></audio>";
 }
@@ -164,6 +167,7 @@ std::string Row(const report_rows::ListRow& row, const MadeFile& file,
   for (const std::string& warning : row.warnings) {
     notes += Block("warning", "warning: " + warning);
   }
+  if (!file.lfoNote.empty()) notes += Block("warning", "warning: " + file.lfoNote);
   notes += EncodingNote(row);
   const std::string line = std::to_string(row.lineNumber);
   std::string html = "<tr id=\"line-" + line + "\"" +

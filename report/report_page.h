@@ -38,6 +38,9 @@ struct MadeFile {
   std::string waveform;
   std::string noPreview;
   std::string cut;
+  // An FM instrument that uses the LFO, previewed without --lfo: that it
+  // plays without its modulation and how to hear it ("" otherwise).
+  std::string lfoNote;
   // An earlier line that names the same made file (0: none): the row plays
   // that line's preview rather than holding it again.
   std::int64_t sameAsLine = 0;

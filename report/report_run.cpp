@@ -51,7 +51,11 @@ bool WritePage(const report_page::Heading& heading,
                                                               DoneRow& done) {
     totals.Add(rows[i], done.file);
     if (done.file.unreadable) {
-      outcome->unreadable.emplace_back(rows[i].madePath, done.file.problem);
+      outcome->lines.push_back({rows[i].madePath, done.file.problem});
+      outcome->failed = true;
+    }
+    if (!done.file.lfoNote.empty()) {
+      outcome->lines.push_back({rows[i].madePath, "warning: " + done.file.lfoNote});
     }
     return write(done.html);
   };

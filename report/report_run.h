@@ -19,10 +19,16 @@ namespace report_run {
 
 constexpr std::size_t kRowsInFlightPerWorker = 2;
 
-// What the run found that fails it: each made file that could not be read,
-// as "path" and "what failed: why", in the list's order.
+// What the run found of the made files, for standard error, in the list's
+// order: each one that could not be read ("what failed: why", which fails
+// the run) and each warning ("warning: ...").
 struct Outcome {
-  std::vector<std::pair<std::string, std::string>> unreadable;
+  struct Line {
+    std::string path;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  bool failed = false;
 };
 
 // The workers to use: the machine's cores (1 when it does not say).

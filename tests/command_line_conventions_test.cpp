@@ -59,7 +59,8 @@ std::vector<Program> Programs() {
                       instpreview});
 #endif
 #ifdef INSTREPORT_EXE
-  const std::string instreport = "usage: instreport [--lfo RATE] LIST OUTDIR BASEDIR REPORT.html";
+  const std::string instreport =
+      "usage: instreport [--lfo RATE] LIST OUTDIR BASEDIR REPORT.html";
   programs.push_back({"instreport", INSTREPORT_EXE, instreport, 2, 2, false,
                       instreport});
 #endif

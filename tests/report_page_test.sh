@@ -113,8 +113,18 @@ grep -q '<td class="number slot">9</td><td class="label">gone</td>' dom.txt ||
 grep -q 'class="failure">missing: ' dom.txt || fail "the missing file is not shown as missing"
 grep -q 'it resembles tfi' dom.txt || fail "the mistyped kind word has no warning"
 
-# Every player: the browser read a sound from it, as long as the page says.
-players=$(grep -o '<audio[^>]*>' dom.txt)
+# Every player: the browser reads a sound from it, as long as the page says.
+# The players load nothing before they are played; a copy of the page
+# without its policy has them load their sounds' lengths.
+sed -e '/Content-Security-Policy/d' report.html >loaded.html
+cat >>loaded.html <<'EOF_SCRIPT'
+<script>
+for (const audio of document.querySelectorAll('audio')) audio.preload = 'metadata';
+</script>
+EOF_SCRIPT
+browser loaded --virtual-time-budget=10000 --dump-dom "file://$work/loaded.html" |
+  sed -E 's/base64,[^"]*/base64,/g' >loaded.txt
+players=$(grep -o '<audio[^>]*>' loaded.txt)
 count=$(grep -c '<audio' <<<"$players" || true)
 ((count == 9)) || fail "$count players, not one per made file that sounds and a copy for the line naming one again (9)"
 ! grep -q 'data-error' <<<"$players" || fail "a player the browser cannot play"
@@ -129,7 +139,9 @@ while read -r audio; do
     fail "a player of $duration s where the page says $expected s"
   fi
 done <<<"$players"
-grep -q 'class="decoded">[0-9.]\+' dom.txt || fail "no length shown beside a player"
+grep -q 'class="decoded">[0-9.]\+' loaded.txt || fail "no length shown beside a player"
+# The page's own script ran under its policy: it put a copy of line 10's
+# player in the row that names its file again.
 grep -q 'data-line="10"><audio' dom.txt ||
   fail "the line naming organ.qfm again does not play line 10's preview"
 grep -q "$(printf 'b\xc3\xa4ss.qfm</span>')" dom.txt || fail "the Latin-1 name is not shown in UTF-8"

@@ -14,6 +14,7 @@ FUZZ_TARGETS=(
   "preview/preview_fuzz:20000"
   "celltranspose/transpose_stream_fuzz:25000"
   "sprite/png_file_fuzz:20000"
+  "report/report_page_fuzz:20000"
 )
 # The targets are built in the sanitizer suite's tree (scripts/lib/suite.sh).
 FUZZ_BUILD=$SANITIZER_SUITE_BUILD
