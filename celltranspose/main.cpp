@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -172,6 +173,9 @@ int WriteBeside(common::File* input, std::uint64_t inputSize,
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+    return refused;
+  }
   // An option only as the sole argument, and only when no file has its name.
   const common::SoleOption option = common::SoleOptionOf(argc, argv);
   if (option != common::SoleOption::kNone && !common::Exists(argv[1])) {

@@ -167,8 +167,10 @@ ExternalProject_Add(quavi_opus_build
     --host=x86_64-w64-mingw32 --prefix=${QUAVI_WINDOWS_LIBRARIES_DIR}
     --enable-custom-modes --disable-shared --enable-static
     --disable-doc --disable-extra-programs
-    # MinGW's stack protector needs libssp beside every program.
-    --disable-stack-protector
+    # No stack protector or extra run-time checks; the configure script
+    # still builds with _FORTIFY_SOURCE, whose checked memcpy and memset
+    # MinGW-w64 keeps in libssp (linked statically below).
+    --disable-stack-protector --disable-hardening
     "CC=${opus_cc}" CFLAGS=${flags}
   BUILD_COMMAND make
   INSTALL_COMMAND make install
@@ -182,7 +184,8 @@ set_target_properties(quavi_gme PROPERTIES
 add_dependencies(quavi_gme quavi_gme_build)
 add_library(quavi_opus STATIC IMPORTED GLOBAL)
 set_target_properties(quavi_opus PROPERTIES
-  IMPORTED_LOCATION ${QUAVI_WINDOWS_LIBRARIES_DIR}/lib/libopus.a)
+  IMPORTED_LOCATION ${QUAVI_WINDOWS_LIBRARIES_DIR}/lib/libopus.a
+  INTERFACE_LINK_LIBRARIES ssp)
 add_dependencies(quavi_opus quavi_opus_build)
 
 # What preview/ and report/ look for on Linux, found here.

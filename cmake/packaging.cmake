@@ -114,7 +114,12 @@ if(WIN32)
   quavi_windows_readme_libraries(QUAVI_README_PROGRAMS QUAVI_README_LIBRARIES)
   configure_file(packaging/README.txt.in ${zip_docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-  # The documents as plain text (docs\formats.txt and so on).
+  # The documents as plain text (docs\formats.txt and so on); the folder is
+  # shipped whole, so no Markdown copy of an older build tree stays in it.
+  file(GLOB stale_docs ${zip_docs}/docs/*.md)
+  if(stale_docs)
+    file(REMOVE ${stale_docs})
+  endif()
   foreach(doc formats celltranspose windows)
     quavi_zip_doc(docs/${doc}.md ${zip_docs}/docs/${doc}.txt)
   endforeach()

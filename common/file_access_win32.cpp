@@ -6,8 +6,7 @@ namespace common {
 
 namespace {
 
-constexpr char kInUse[] =
-    "is in use by another program (close it there, then run again)";
+constexpr const char* kInUse = kInUseText;
 
 // The longest path the wide functions take, with its terminator.
 constexpr DWORD kWideMax = 32768;

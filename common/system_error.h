@@ -7,9 +7,16 @@
 
 namespace common {
 
+// Why a file cannot be used while another program holds it open, for the
+// end of a message about that file.
+extern const char kInUseText[];
+
 // The text of `code` (as GetLastError gives it) without the trailing full
 // stop and line end, a line break inside it made one space; "system error
-// <code>" when the system has no text for it.
+// <code>" when the system has no text for it. A condition that the C
+// runtime also reports gets one wording whichever call met it: a missing
+// file or folder is the runtime's "No such file or directory", and a
+// sharing or lock violation kInUseText.
 std::string WindowsErrorText(unsigned long code);
 
 // Why a C runtime call failed: the system's text when the runtime's

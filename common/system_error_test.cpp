@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace common {
 namespace {
 
@@ -22,6 +25,17 @@ TEST(SystemError, WindowsTextIsOneLineWithoutItsFullStop) {
   EXPECT_EQ(RuntimeErrorText(0, 0), "unknown error");
   EXPECT_EQ(RuntimeErrorText(ERROR_FILE_NOT_FOUND, EACCES),
             WindowsErrorText(ERROR_FILE_NOT_FOUND));
+}
+
+// The conditions the C runtime reports too are worded as it words them, or
+// as a held output is, whichever call met them.
+TEST(SystemError, OneWordingPerCondition) {
+  const std::string notFound = std::strerror(ENOENT);
+  EXPECT_EQ(WindowsErrorText(ERROR_FILE_NOT_FOUND), notFound);
+  EXPECT_EQ(WindowsErrorText(ERROR_PATH_NOT_FOUND), notFound);
+  EXPECT_EQ(RuntimeErrorText(0, ENOENT), notFound);
+  EXPECT_EQ(WindowsErrorText(ERROR_SHARING_VIOLATION), kInUseText);
+  EXPECT_EQ(WindowsErrorText(ERROR_LOCK_VIOLATION), kInUseText);
 }
 
 }  // namespace

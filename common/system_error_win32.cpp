@@ -2,11 +2,25 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace common {
 
+const char kInUseText[] =
+    "is in use by another program (close it there, then run again)";
+
 std::string WindowsErrorText(unsigned long code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return std::strerror(ENOENT);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return kInUseText;
+    default:
+      break;
+  }
   char* buffer = nullptr;
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

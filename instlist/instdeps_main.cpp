@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "dependencies.h"
 #include "depfile.h"
@@ -40,6 +41,9 @@ const char kHelp[] =
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+    return refused;
+  }
   std::vector<std::string> operands;
   const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
                                             4, kExitUsage, &operands);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "process.h"
 #include "program_start.h"
 #include "run.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv) {
   common::PrepareProcess("instlist");
+  if (const int refused = common::RefuseUnusableArguments("instlist", argc, argv, 1)) {
+    return refused;
+  }
   std::setlocale(LC_CTYPE, "");
   // sox dithers with a fresh random seed in every run unless asked to repeat
   // itself: with -R one list gives the same files every time, so a build is

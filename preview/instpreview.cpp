@@ -2,6 +2,7 @@
 // chip would play it, into a WAV file.
 #include <string>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -25,6 +26,9 @@ void Warn(const std::string& file, const std::string& warning) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+    return refused;
+  }
   const instpreview_options::CommandLine line =
       instpreview_options::Read(argc, argv);
   switch (line.outcome) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -122,6 +123,10 @@ int UsageFailure(const std::string& what, const std::string& why) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused =
+          common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+    return refused;
+  }
   std::optional<std::string> lfo;
   const std::vector<common::Option> valued = {{"--lfo", nullptr, &lfo, "a rate"}};
   common::CommandLine line;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -17,6 +18,9 @@ using common::Failure;
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
   common::PrepareProcess(program);
+  if (const int refused = common::RefuseUnusableArguments(program, argc, argv, 2)) {
+    return refused;
+  }
   const std::string usage = std::string(program) + " INPUT OUTPUT";
   const std::string help =
       "usage: " + usage + "\nConverts the " + fm_instrument::FormatName(format) +

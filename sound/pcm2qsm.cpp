@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "argument_names.h"
 #include "command_help.h"
 #include "device_name.h"
 #include "file_identity.h"
@@ -22,6 +23,9 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+    return refused;
+  }
   const common::SoleOption option = common::SoleOptionOf(argc, argv);
   if (option != common::SoleOption::kNone) {
     return common::AnswerSoleOption(kProgram, option, argv[1], kHelp, 2);

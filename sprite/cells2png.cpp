@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "cell_command_line.h"
 #include "cell_image.h"
 #include "command_help.h"
@@ -101,6 +102,9 @@ std::string PictureSizeProblem(std::uint64_t cellBytes,
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+    return refused;
+  }
   cell_command_line::CommandLine line;
   common::Failure failure;
   if (!cell_command_line::Parse(argc, argv, cell_command_line::Program::kCells2Png,

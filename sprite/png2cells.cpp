@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_names.h"
 #include "cell_command_line.h"
 #include "cell_image.h"
 #include "colour_ram.h"
@@ -46,6 +47,9 @@ int Fail(const common::Failure& failure) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
+  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+    return refused;
+  }
   cell_command_line::CommandLine line;
   common::Failure failure;
   if (!cell_command_line::Parse(argc, argv, cell_command_line::Program::kPng2Cells,

@@ -7,10 +7,16 @@
 # and the printed lines must be byte for byte those of a run of the Linux
 # programs with the real sox.
 #
-# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN LINUX_BUILD_DIR WINE [WITH_PREVIEWS]
+# When the build has instpreview.exe and instreport.exe (WITH_PREVIEWS 1),
+# their WAV files and the report page of the song must be byte for byte
+# those of the Linux instpreview and instreport, and the page written under
+# Wine must play every preview in a headless Chromium.
+#
+# package_zip_test.sh BUILD_DIR TOP_PROGRAMS EXAMPLES_DIR SOX_STAND_IN
+#                     LINUX_BUILD_DIR WINE WITH_PREVIEWS
 # TOP_PROGRAMS: the programs the build declares for the zip's top folder,
 # comma-separated. LINUX_BUILD_DIR is a native build tree holding instlist
-# and the converters.
+# and the converters (and instpreview and instreport, for WITH_PREVIEWS).
 # Exits 77 (skipped) when something it needs is not there.
 set -euo pipefail
 
@@ -205,12 +211,17 @@ echo "same previews: $(cd "$linux/song/out" && echo *.q[fs]m)"
 (cd "$top" && "$wine" "$top/instreport.exe" 'song\instruments.txt' out song report.html) ||
   fail "instreport.exe failed"
 cmp "$top/report.html" "$linux/report.html" || fail "instreport.exe wrote another page than Linux"
-# The browser plays every preview of the page written under Wine.
+# The browser plays every preview of the page written under Wine. The
+# players load nothing before they are played: a copy of the page without
+# its policy has them load their sounds' lengths.
 export HOME=$work
+sed -e '/Content-Security-Policy/d' "$top/report.html" >"$top/loaded.html"
+echo "<script>for (const audio of document.querySelectorAll('audio')) audio.preload = 'metadata';</script>" \
+  >>"$top/loaded.html"
 timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \
   --disable-dev-shm-usage --mute-audio --user-data-dir="$work/profile" \
-  --virtual-time-budget=10000 --dump-dom "file://$top/report.html" \
+  --virtual-time-budget=10000 --dump-dom "file://$top/loaded.html" \
   >"$work/dom.html" 2>>"$work/chromium.log" || fail "chromium could not open the page"
 players=$(grep -o '<audio[^>]*>' "$work/dom.html" || true)
 count=$(grep -c '<audio' <<<"$players" || true)

@@ -132,8 +132,10 @@ TEST_F(WindowsInstlistTest, ScratchFileHeldOpenByAnotherProgramStartsNothing) {
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
   CloseHandle(held);
   EXPECT_EQ(run.exitStatus, 1);
+  // Worded as a held output is.
   EXPECT_EQ(run.err.rfind("instlist: list line 1 (wav): cannot delete tmp.raw, "
-                          "nothing started: ", 0),
+                          "nothing started: is in use by another program "
+                          "(close it there, then run again)\n", 0),
             0u) << run.err;
   EXPECT_EQ(ConverterLines(run.out), Strings{}) << run.out;
   EXPECT_FALSE(dir.Exists("snd/out/Kick.qsm"));

@@ -21,6 +21,21 @@ if(WIN32)
     PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
 endif()
 
+# Messages every program gives alike on Windows.
+if(WIN32)
+  set(message_programs instlist instdeps celltranspose png2cells cells2png
+      vgi2qfm tfi2qfm pcm2qsm)
+  if(TARGET instpreview AND TARGET instreport)
+    list(APPEND message_programs instpreview instreport)
+  endif()
+  quavi_cli_tests(windows_messages_tests PREFIX "windows."
+    SOURCES windows_messages_test.cpp
+    PROGRAMS ${message_programs}
+    LABEL windows
+    # Wine's ANSI code page 1252, which has no Cyrillic or CJK letters.
+    PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
+endif()
+
 # The manifest in every program of the zip, read from the built .exe files.
 if(WIN32)
   set(manifest_programs)
