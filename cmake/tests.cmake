@@ -98,10 +98,13 @@ function(quavi_unit_tests target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
   quavi_test_target_setup(${target})
+  # Listing the tests starts the program: under Wine on a busy machine that
+  # can take far longer than the default five seconds.
   gtest_discover_tests(${target}
     TEST_PREFIX "${arg_PREFIX}"
     PROPERTIES LABELS unit
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120)
 endfunction()
 
 # quavi_cli_tests(<executable> PREFIX <test name prefix>
@@ -141,5 +144,6 @@ function(quavi_cli_tests target)
   gtest_discover_tests(${target}
     TEST_PREFIX "${arg_PREFIX}"
     PROPERTIES LABELS ${arg_LABEL} ${arg_PROPERTIES}
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120)
 endfunction()
