@@ -1,5 +1,7 @@
 #include "dependencies.h"
 
+#include <optional>
+
 #include "files.h"
 #include "kinds.h"
 #include "list_reader.h"
