@@ -1,6 +1,8 @@
 // Windows side of start-up: missing standard handles, the console's binary
-// mode, and a console control handler that removes the guarded temporary
-// files before Ctrl-C, Ctrl-Break or closing the console ends the run.
+// mode, and a console control handler that ends the started program
+// (through the ender the starting code registers) and removes the guarded
+// temporary files before Ctrl-C, Ctrl-Break or closing the console ends the
+// run.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -12,7 +14,6 @@
 
 #include "process_platform.h"
 #include "standard_stream.h"
-#include "started_program.h"
 #include "system_error.h"
 #include "temp_files.h"
 
@@ -20,28 +21,9 @@ namespace common {
 
 namespace {
 
-// The program started by StartWatchedProgram and not yet waited for, or
-// null. The main thread holds the lock only while it starts a program or
-// forgets one; the console-control handler takes it for good.
-SRWLOCK watchLock = SRWLOCK_INIT;
-HANDLE watchedProgram = nullptr;
-
-// How long a started program has to end by itself on a console event
-// before it is ended: our converters end at once, removing their own
-// temporary files.
-constexpr DWORD kGraceMillis = 2000;
-
-// Ends the watched program, if there is one, and waits for it. Keeps the
-// lock, so that no program starts after it and the main thread, should it
-// be done waiting, stops at the lock until the run ends.
-void EndWatchedProgram() {
-  AcquireSRWLockExclusive(&watchLock);
-  if (watchedProgram == nullptr) return;
-  if (WaitForSingleObject(watchedProgram, kGraceMillis) != WAIT_OBJECT_0) {
-    TerminateProcess(watchedProgram, static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-    WaitForSingleObject(watchedProgram, INFINITE);
-  }
-}
+// Set before main by the code that starts programs, in the programs that
+// link it; read by the handler only after main has installed it.
+void (*startedProgramEnder)() = nullptr;
 
 // Runs on a thread of its own, while the main thread goes on. Ends the
 // started program first, so that it cannot rename an output into place
@@ -58,7 +40,7 @@ BOOL WINAPI RemoveTempFilesOnControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      EndWatchedProgram();
+      if (startedProgramEnder != nullptr) startedProgramEnder();
       UndoGuardedChanges();
       TerminateProcess(GetCurrentProcess(),
                        static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -123,24 +105,6 @@ void PreparePlatform(const char* program) {
   SetConsoleCtrlHandler(RemoveTempFilesOnControl, TRUE);
 }
 
-BOOL StartWatchedProgram(const char* program, char* commandLine, DWORD flags,
-                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
-  AcquireSRWLockExclusive(&watchLock);
-  const BOOL created =
-      CreateProcessA(program, commandLine, nullptr, nullptr, TRUE, flags,
-                     nullptr, nullptr, startup, process);
-  const DWORD error = GetLastError();
-  if (created) watchedProgram = process->hProcess;
-  ReleaseSRWLockExclusive(&watchLock);
-  SetLastError(error);
-  return created;
-}
-
-void WaitForWatchedProgram(HANDLE process) {
-  WaitForSingleObject(process, INFINITE);
-  AcquireSRWLockExclusive(&watchLock);
-  watchedProgram = nullptr;
-  ReleaseSRWLockExclusive(&watchLock);
-}
+void RegisterStartedProgramEnder(void (*end)()) { startedProgramEnder = end; }
 
 }  // namespace common

@@ -7,6 +7,7 @@
 #include "device_name.h"
 #include "kinds.h"
 #include "list_encoding.h"
+#include "messages.h"
 #include "output_check.h"
 #include "pointer_list.h"
 #include "program_start.h"
@@ -220,7 +221,7 @@ bool LeftSamples(const LineJob& job, const std::string& sox,
     if (!wav_length::FallsShort(raw.size, *job.soxSamples)) return true;
     Report(job, sox + " left too few samples",
            std::string(kScratchFile) + " holds " + std::to_string(raw.size) +
-               " where " + sourcePath + " gives " +
+               common::StoredWords(" where ") + sourcePath + " gives " +
                std::to_string(*job.soxSamples) + " (is the disk full?)");
     return false;
   }

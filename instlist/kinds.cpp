@@ -1,5 +1,6 @@
 #include "kinds.h"
 
+#include <span>
 #include <utility>
 
 #include "list_fields.h"
@@ -14,25 +15,50 @@ constexpr std::string_view kTfi2qfm = "tool\\tfi2qfm";
 
 // The kind words in the order they are compared; at most one is equal.
 // Built on first use, so a caller at any time finds it made.
-const std::pair<std::string_view, KindWork> (&Kinds())[8] {
-  static const std::pair<std::string_view, KindWork> kinds[8] = {
-      {"vgi", {Branch::kConvertFm, {kVgi2qfm}, {}, false, ".qfm", Kind::kVgi,
-               Format::kQfm, ".vgi"}},
-      {"nul", {Branch::kEmptyEntry, {}, {}, false, {}, Kind::kNul, Format::kNone,
-               {}}},
-      {"wav", {Branch::kConvertWav, {kSox, kPcm2qsm}, {}, false, ".qsm",
-               Kind::kWav, Format::kQsm, ".wav"}},
-      {"qsm", {Branch::kCopy, {}, "QSM File ", false, {}, Kind::kQsm,
-               Format::kQsm, ".qsm"}},
-      {"pcm", {Branch::kConvertPcm, {kPcm2qsm}, {}, false, ".qsm", Kind::kPcm,
-               Format::kQsm, ".pcm"}},
-      {"tfi", {Branch::kConvertFm, {kTfi2qfm}, {}, false, ".qfm", Kind::kTfi,
-               Format::kQfm, ".tfi"}},
-      {"qps", {Branch::kCopy, {}, "QPS File ", false, {}, Kind::kQps,
-               Format::kQps, ".qps"}},
+std::span<const std::pair<std::string_view, KindWork>> Kinds() {
+  static const std::pair<std::string_view, KindWork> kinds[] = {
+      {"vgi", {.branch = Branch::kConvertFm,
+               .programs = {kVgi2qfm},
+               .madeExtension = ".qfm",
+               .kind = Kind::kVgi,
+               .madeFormat = Format::kQfm,
+               .sourceExtension = ".vgi"}},
+      {"nul", {.branch = Branch::kEmptyEntry, .kind = Kind::kNul}},
+      {"wav", {.branch = Branch::kConvertWav,
+               .programs = {kSox, kPcm2qsm},
+               .madeExtension = ".qsm",
+               .kind = Kind::kWav,
+               .madeFormat = Format::kQsm,
+               .sourceExtension = ".wav"}},
+      {"qsm", {.branch = Branch::kCopy,
+               .copyText = "QSM File ",
+               .kind = Kind::kQsm,
+               .madeFormat = Format::kQsm,
+               .sourceExtension = ".qsm"}},
+      {"pcm", {.branch = Branch::kConvertPcm,
+               .programs = {kPcm2qsm},
+               .madeExtension = ".qsm",
+               .kind = Kind::kPcm,
+               .madeFormat = Format::kQsm,
+               .sourceExtension = ".pcm"}},
+      {"tfi", {.branch = Branch::kConvertFm,
+               .programs = {kTfi2qfm},
+               .madeExtension = ".qfm",
+               .kind = Kind::kTfi,
+               .madeFormat = Format::kQfm,
+               .sourceExtension = ".tfi"}},
+      {"qps", {.branch = Branch::kCopy,
+               .copyText = "QPS File ",
+               .kind = Kind::kQps,
+               .madeFormat = Format::kQps,
+               .sourceExtension = ".qps"}},
       // A qfm line shows the output path, qsm and qps lines the source.
-      {"qfm", {Branch::kCopy, {}, "QFM File ", true, {}, Kind::kQfm,
-               Format::kQfm, ".qfm"}},
+      {"qfm", {.branch = Branch::kCopy,
+               .copyText = "QFM File ",
+               .copyShowsOutput = true,
+               .kind = Kind::kQfm,
+               .madeFormat = Format::kQfm,
+               .sourceExtension = ".qfm"}},
   };
   return kinds;
 }

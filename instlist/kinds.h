@@ -25,18 +25,18 @@ struct KindWork {
   // The programs started for the line, in the order they run, as the
   // command lines name them (paths relative to the current directory, with
   // backslashes).
-  std::vector<std::string_view> programs;
+  std::vector<std::string_view> programs = {};
   // The console line of a copy: this text, then the source path, or the
   // quoted output path when `copyShowsOutput`.
-  std::string_view copyText;
+  std::string_view copyText = {};
   bool copyShowsOutput = false;
   // The extension of the file a conversion makes from the source's stem
   // (".qfm", ".qsm"); empty for a copy, which keeps the source's name.
-  std::string_view madeExtension;
+  std::string_view madeExtension = {};
   Kind kind = Kind::kNone;
   Format madeFormat = Format::kNone;
   // The extension of the files a line of the kind reads (".wav").
-  std::string_view sourceExtension;
+  std::string_view sourceExtension = {};
 };
 
 // sox, the one program a line starts that does not come with the

@@ -13,10 +13,12 @@ if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # instreport reads lists and made files and writes a page: it links the list
-# library and the previewer, never instlist's code that starts converters.
+# library and the previewer, never instlist's code that starts converters,
+# nor any function of the system that starts a program.
 if(TARGET instreport)
   add_test(NAME report.starts_no_converter
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
+            -DWINDOWS=${WIN32}
             -DPROGRAM=$<TARGET_FILE:instreport> -DCONTROL=$<TARGET_FILE:instlist>
             -P ${CMAKE_CURRENT_LIST_DIR}/no_converter_start_test.cmake)
   set_tests_properties(report.starts_no_converter PROPERTIES LABELS cli)
