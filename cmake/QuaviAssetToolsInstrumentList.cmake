@@ -13,7 +13,9 @@
 # starts has changed (the list, a source file a line names, or a converter)
 # or a file it converted or copied is missing. instdeps writes the
 # dependency file of the run just before it, which make and Ninja read back
-# (DEPFILE).
+# (DEPFILE). It runs with --cmake: CMake rewrites the file for Ninja with '$'
+# and '#' unescaped, so a list naming a file with either is refused (one
+# line naming the list line) under every generator alike.
 #
 # <list> and <basedir> are taken relative to the current source directory;
 # the converted and copied files and the pointer list go where instlist puts
@@ -81,7 +83,7 @@ function(quavi_add_instrument_list target list outdir basedir)
   # Paths in the dependency file are relative to the binary directory, which
   # is where instdeps and instlist run.
   add_custom_command(OUTPUT "${pointer_list}"
-    COMMAND QuaviAssetTools::instdeps "${list_path}" "${outdir}" "${base_path}"
+    COMMAND QuaviAssetTools::instdeps --cmake "${list_path}" "${outdir}" "${base_path}"
             "${depfile}"
     COMMAND QuaviAssetTools::instlist "${list_path}" "${outdir}" "${base_path}"
     DEPENDS "${list_path}" ${tool_files}

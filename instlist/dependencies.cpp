@@ -1,10 +1,23 @@
 #include "dependencies.h"
 
+#include <optional>
+
 #include "files.h"
 #include "kinds.h"
 #include "list_reader.h"
 
 namespace dependencies {
+
+namespace {
+
+bool HasNameFinding(const line_judgement::Verdict& verdict) {
+  for (const line_judgement::Finding& finding : verdict.findings) {
+    if (finding.dependencyName) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void AddInput(const std::string& file, RunFiles* files) {
   if (files->seen.insert(file).second) files->inputs.push_back(file);
@@ -28,7 +41,7 @@ void AddLineFiles(const line_judgement::Verdict& verdict, RunFiles* files) {
 }
 
 bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
-                     RunFiles* files, std::string* why) {
+                     depfile::Reader reader, RunFiles* files, std::string* why) {
   files->target = platform::NativePath(PointerListPath(state));
   AddInput(platform::NativePath(state.listPath), files);
   // A line too long is skipped by instlist, is handed on empty and has no
@@ -40,9 +53,21 @@ bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
         list_reader::ReportLongLineAs("instdeps", lineNumber, maxLineBytes);
       },
       [&](const std::string& line, bool, bool endedAtLf) {
-        AddLineFiles(line_judgement::JudgeLine(line, lineIndex++, endedAtLf,
-                                               state, looks),
-                     files);
+        line_judgement::Verdict verdict = line_judgement::JudgeLine(
+            line, lineIndex, endedAtLf, state, looks);
+        // The judgement warns of names make and Ninja misread; a reader
+        // that takes fewer names adds its own refusal.
+        if (reader != depfile::Reader::kMakeOrNinja &&
+            kinds::ReadsSource(kinds::WorkOfKind(verdict.fields.kind)) &&
+            !verdict.fields.sourceName.empty() && !HasNameFinding(verdict)) {
+          if (std::optional<line_judgement::Finding> name =
+                  line_judgement::DependencyNameFinding(verdict, lineIndex,
+                                                        reader)) {
+            verdict.findings.push_back(*name);
+          }
+        }
+        ++lineIndex;
+        AddLineFiles(verdict, files);
       },
       why);
 }

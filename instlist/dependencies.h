@@ -38,9 +38,10 @@ void AddInput(const std::string& file, RunFiles* files);
 void AddLineFiles(const line_judgement::Verdict& verdict, RunFiles* files);
 
 // The pointer list of `state`, as inputs the list and what each of its
-// lines needs, and what they make, each line judged with `looks`. Returns false with the reason in `why`
-// when the list cannot be opened or read.
+// lines needs, and what they make, each line judged with `looks`; a name
+// `reader` cannot read back is a refusal. Returns false with the reason in
+// `why` when the list cannot be opened or read.
 bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
-                     RunFiles* files, std::string* why);
+                     depfile::Reader reader, RunFiles* files, std::string* why);
 
 }  // namespace dependencies

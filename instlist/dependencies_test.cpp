@@ -134,7 +134,8 @@ TEST(DependenciesTest, AListThatCannotBeOpenedIsAnError) {
   RunFiles files;
   std::string why;
   NoFiles noFiles;
-  EXPECT_FALSE(CollectRunFiles(state, &noFiles, &files, &why));
+  EXPECT_FALSE(CollectRunFiles(state, &noFiles, depfile::Reader::kMakeOrNinja, &files,
+                               &why));
   EXPECT_FALSE(why.empty());
 }
 

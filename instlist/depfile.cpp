@@ -34,7 +34,7 @@ constexpr struct {
 
 }  // namespace
 
-std::string NameProblem(const std::string& name) {
+std::string NameProblem(const std::string& name, Reader reader) {
   if (name.empty()) return "an empty file name";
   if (name.find('\0') != std::string::npos) return "it holds a NUL byte";
   if (name.find_first_of("\r\n") != std::string::npos) {
@@ -65,12 +65,22 @@ std::string NameProblem(const std::string& name) {
   if (name.back() == ')' && name.find('(') != std::string::npos) {
     return "make reads a name of the form a(b) as a member of an archive";
   }
+  if (reader == Reader::kCMake) {
+    // CMake 3.25 rewrites "$$" as "$" and "\#" as "#" for Ninja, which
+    // ends the name there.
+    for (const char c : name) {
+      if (c == '$' || c == '#') {
+        return std::string("CMake writes '") + c +
+               "' unescaped for Ninja, which ends a name there";
+      }
+    }
+  }
   return std::string();
 }
 
 bool EscapeName(const std::string& name, std::string* escaped,
-                std::string* why) {
-  *why = NameProblem(name);
+                std::string* why, Reader reader) {
+  *why = NameProblem(name, reader);
   if (!why->empty()) return false;
   escaped->clear();
   size_t backslashes = 0;  // the run of backslashes right before the byte
@@ -89,10 +99,10 @@ bool EscapeName(const std::string& name, std::string* escaped,
 
 bool Format(const std::string& target, const std::vector<std::string>& inputs,
             const std::vector<std::string>& made, std::string* text,
-            std::string* why) {
+            std::string* why, Reader reader) {
   std::string name;
   auto escape = [&](const std::string& path) {
-    if (EscapeName(path, &name, why)) return true;
+    if (EscapeName(path, &name, why, reader)) return true;
     *why = path + ": cannot be written in a dependency file: " + *why;
     return false;
   };

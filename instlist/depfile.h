@@ -17,6 +17,11 @@
 
 namespace depfile {
 
+// Who reads the file back: make or Ninja straight away, or CMake (DEPFILE),
+// which rewrites it for Ninja and writes '$' and '#' there unescaped, so
+// that Ninja ends a name at either and the rule runs on every build.
+enum class Reader { kMakeOrNinja, kCMake };
+
 // Why make or Ninja cannot read `name` back exactly from such a file, and
 // what either would do with it instead; "" for a name that is written
 // exactly. Besides the names EscapeName refuses for any reader: a control
@@ -25,8 +30,10 @@ namespace depfile {
 // drive letter's (it ends a target), '%' (a pattern), '*' or '?'
 // (wildcards), '|' (order-only prerequisites), a leading '~' (a home
 // directory), a name of the form archive(member), and the bytes at which
-// Ninja ends a name: ' " & ` < > ^ (it would run the rule on every build).
-std::string NameProblem(const std::string& name);
+// Ninja ends a name: ' " & ` < > ^ (it would run the rule on every build);
+// for Reader::kCMake also '$' and '#'.
+std::string NameProblem(const std::string& name,
+                        Reader reader = Reader::kMakeOrNinja);
 
 // `name` written as one file name of such a file: a space and '#' behind a
 // backslash (with the backslashes right before them doubled), '$' as "$$";
@@ -35,15 +42,15 @@ std::string NameProblem(const std::string& name);
 // drive letter (C:) needs none. Returns false with the reason in
 // `why` for a name no reader can take back: an empty one, one holding a
 // NUL byte, a CR or an LF, or one ending in a backslash or a colon, and
-// every name with a NameProblem.
+// every name with a NameProblem for `reader`.
 bool EscapeName(const std::string& name, std::string* escaped,
-                std::string* why);
+                std::string* why, Reader reader = Reader::kMakeOrNinja);
 
 // The whole file for `target`, its `inputs` and the other files the rule
 // makes (`made`), lines ending in LF. Returns false with the reason in `why`
-// when a name cannot be written.
+// when a name cannot be written for `reader`.
 bool Format(const std::string& target, const std::vector<std::string>& inputs,
             const std::vector<std::string>& made, std::string* text,
-            std::string* why);
+            std::string* why, Reader reader = Reader::kMakeOrNinja);
 
 }  // namespace depfile

@@ -66,6 +66,35 @@ TEST(DepfileTest, RefusesNamesMakeReadsAsSyntax) {
   }
 }
 
+// CMake rewrites the file for Ninja with '$' and '#' unescaped: for it they
+// are refused, in any name of the file; a space it carries.
+TEST(DepfileTest, ForCMakeRefusesDollarAndHash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"snd/a$b.qsm", "'$'"},
+      {"snd/take#2.qsm", "'#'"},
+      {"snd/h$$ #i.qsm", "'$'"},
+      {"snd/a b.qsm", ""},
+      {"snd/g (1) [2].qsm", ""},
+  };
+  for (const auto& [name, refused] : cases) {
+    EXPECT_EQ(NameProblem(name), "") << name;
+    const std::string why = NameProblem(name, Reader::kCMake);
+    if (refused.empty()) {
+      EXPECT_EQ(why, "") << name;
+    } else {
+      EXPECT_NE(why.find(refused), std::string::npos) << name << ": " << why;
+    }
+  }
+  // Whatever make or Ninja refuse is refused for CMake too.
+  EXPECT_EQ(NameProblem("a;b", Reader::kCMake), NameProblem("a;b"));
+  std::string text, why;
+  EXPECT_TRUE(Format("out$/quavilist.68k", {"a"}, {}, &text, &why));
+  EXPECT_FALSE(
+      Format("out$/quavilist.68k", {"a"}, {}, &text, &why, Reader::kCMake));
+  EXPECT_FALSE(Format("t", {"a"}, {"b#"}, &text, &why, Reader::kCMake));
+  EXPECT_NE(why.find("b#: cannot be written"), std::string::npos) << why;
+}
+
 TEST(DepfileTest, TargetInputsAndAnEmptyRuleForEachInput) {
   std::string text, why;
   ASSERT_TRUE(Format("out/quavilist.68k", {"list.txt", "a b.wav", "tool/sox"}, {},

@@ -1,4 +1,4 @@
-// instdeps LIST OUTDIR BASEDIR DEPFILE: writes the dependency file of the
+// instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE: writes the dependency file of the
 // instlist run with the arguments LIST OUTDIR BASEDIR, so make, Ninja or
 // CMake run instlist again exactly when something it reads or starts has
 // changed.
@@ -21,11 +21,11 @@
 namespace {
 
 constexpr const char* kProgram = "instdeps";
-constexpr const char* kUsage = "instdeps LIST OUTDIR BASEDIR DEPFILE";
+constexpr const char* kUsage = "instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE";
 constexpr int kExitUsage = 2;
 
 const char kHelp[] =
-    "usage: instdeps LIST OUTDIR BASEDIR DEPFILE\n"
+    "usage: instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE\n"
     "Writes to DEPFILE the dependency file of the run\n"
     "  instlist LIST OUTDIR BASEDIR\n"
     "in the current directory: the pointer list BASEDIR\\OUTDIR\\quavilist.68k\n"
@@ -33,7 +33,10 @@ const char kHelp[] =
     "lines read and the converters under " QUAVI_TOOL_DIRECTORY
     " that they start. make, Ninja\n"
     "and CMake (DEPFILE) read it. \"--\" ends the options, for a name that\n"
-    "starts with '-'.\n"
+    "starts with '-'. A name make or Ninja cannot read back exactly is\n"
+    "refused (exit status 1) and DEPFILE is left as it was.\n"
+    "  --cmake    DEPFILE goes to CMake (DEPFILE), which rewrites it for\n"
+    "             Ninja: also refuse names holding '$' or '#'\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
@@ -44,10 +47,25 @@ int main(int argc, char** argv) {
   if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
     return refused;
   }
-  std::vector<std::string> operands;
-  const int answered = common::ReadOperands(kProgram, argc, argv, kHelp, kUsage,
-                                            4, kExitUsage, &operands);
-  if (answered >= 0) return answered;
+  bool cmake = false;
+  const std::vector<common::Option> options = {
+      {"--cmake", &cmake, nullptr, nullptr}};
+  common::CommandLine line;
+  common::Failure usage;
+  if (!common::ReadCommandLine(kProgram, argc, argv, options, &line, &usage)) {
+    common::ReportFailure(kProgram, usage);
+    return kExitUsage;
+  }
+  if (line.info != common::InfoRequest::kNone) {
+    return common::AnswerInfoRequest(kProgram, line.info, kHelp);
+  }
+  if (line.operands.size() != 4) {
+    common::ReportUsage(kUsage);
+    return kExitUsage;
+  }
+  const std::vector<std::string>& operands = line.operands;
+  const depfile::Reader reader =
+      cmake ? depfile::Reader::kCMake : depfile::Reader::kMakeOrNinja;
   const RunState state = BuildRunState({operands[0], operands[1], operands[2]});
   const std::string& depfilePath = operands[3];
   // On Windows a list, output directory or dependency file named after a
@@ -61,7 +79,7 @@ int main(int argc, char** argv) {
   dependencies::RunFiles files;
   std::string why;
   line_judgement::SystemSourceLooks looks;
-  if (!dependencies::CollectRunFiles(state, &looks, &files, &why)) {
+  if (!dependencies::CollectRunFiles(state, &looks, reader, &files, &why)) {
     return common::ReportFailure(kProgram,
                                  {state.listPath, "cannot read the list: " + why});
   }
@@ -71,13 +89,14 @@ int main(int argc, char** argv) {
     return common::ReportFailure(kProgram, failure);
   }
   // A list that fails instlist's run, or names a file that make or Ninja
-  // would misread, gets no new dependency file: the earlier one stays.
+  // (or CMake, with --cmake) would misread, gets no new dependency file: the earlier one stays.
   for (const line_judgement::Finding& refusal : files.refusals) {
     common::ReportError(kProgram, refusal.what, refusal.why);
   }
   if (!files.refusals.empty()) return 1;
   std::string text;
-  if (!depfile::Format(files.target, files.inputs, files.made, &text, &why)) {
+  if (!depfile::Format(files.target, files.inputs, files.made, &text, &why,
+                       reader)) {
     return common::ReportFailure(kProgram, {state.listPath, why});
   }
   if (!common::WriteWholeOutput(depfilePath, text, &why)) {

@@ -52,15 +52,18 @@ SourceLook SystemSourceLooks::Look(const std::string& path) {
 namespace {
 
 // The judgement of one line as it is made.
+// "list line N (kind)", which names the line in reports and warnings.
+std::string LineName(std::int64_t lineIndex, const std::string& kind) {
+  return "list line " + std::to_string(lineIndex + 1) + " (" + kind + ")";
+}
+
 struct Judging {
   const std::string& line;
   std::int64_t lineIndex;
   Verdict* verdict;
 
-  // "list line N (kind)", which names the line in reports and warnings.
   std::string LineName() const {
-    return "list line " + std::to_string(lineIndex + 1) + " (" +
-           verdict->fields.kind + ")";
+    return line_judgement::LineName(lineIndex, verdict->fields.kind);
   }
   void Error(const std::string& what, const std::string& why, bool stops) {
     verdict->findings.push_back({Severity::kError, stops, false, what, why});
@@ -229,21 +232,34 @@ Verdict JudgeLine(const std::string& line, std::int64_t lineIndex,
         wav_length::ShapeOf(source.head, source.size);
     if (shape) verdict.soxSamples = wav_length::SamplesAt(*shape, verdict.rate);
   }
-  // A name holding a NUL byte names another file, which the line's work
-  // reports as it refuses the line.
-  for (const std::string& path : {fields.sourcePath, verdict.madePath}) {
-    if (path.find('\0') != std::string::npos) break;
-    const std::string native = platform::NativePath(path);
-    const std::string problem = depfile::NameProblem(native);
-    if (!problem.empty()) {
-      judging.Warning("make and Ninja cannot read the name " + native +
-                          " back from a dependency file (" + problem +
-                          "); rename the file",
-                      true);
-      break;
-    }
+  if (std::optional<Finding> name = DependencyNameFinding(
+          verdict, lineIndex, depfile::Reader::kMakeOrNinja)) {
+    verdict.findings.push_back(*name);
   }
   return verdict;
+}
+
+std::optional<Finding> DependencyNameFinding(const Verdict& verdict,
+                                             std::int64_t lineIndex,
+                                             depfile::Reader reader) {
+  // A name holding a NUL byte names another file, which the line's work
+  // reports as it refuses the line.
+  for (const std::string& path : {verdict.fields.sourcePath, verdict.madePath}) {
+    if (path.find('\0') != std::string::npos) break;
+    const std::string native = platform::NativePath(path);
+    const std::string problem = depfile::NameProblem(native, reader);
+    if (problem.empty()) continue;
+    const std::string cannot =
+        reader == depfile::Reader::kCMake
+            ? "CMake cannot hand the name " + native +
+                  " on to Ninja in a dependency file ("
+            : "make and Ninja cannot read the name " + native +
+                  " back from a dependency file (";
+    return Finding{Severity::kWarning, false, true,
+                   LineName(lineIndex, verdict.fields.kind),
+                   cannot + problem + "); rename the file"};
+  }
+  return std::nullopt;
 }
 
 std::string MissingRateWarning(const std::string& rate,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "depfile.h"
 #include "kinds.h"
 #include "list_fields.h"
 #include "pointer_list.h"
@@ -90,6 +91,14 @@ struct Verdict {
 // only when it is plainly a kind word mistyped.
 Verdict JudgeLine(const std::string& line, std::int64_t lineIndex,
                   bool endedAtLf, const RunState& state, SourceLooks* looks);
+
+// The finding of a line whose source or made file has a name that `reader`
+// cannot read back exactly from a dependency file (depfile::NameProblem):
+// a warning to instlist, a refusal to instdeps. None when both names are
+// read back exactly.
+std::optional<Finding> DependencyNameFinding(const Verdict& verdict,
+                                             std::int64_t lineIndex,
+                                             depfile::Reader reader);
 
 // The warning of a sample line (wav: `throughSox`, pcm) whose rate field is
 // empty: sox keeps the sound's own rate, and pcm2qsm marks the sample with

@@ -33,8 +33,8 @@ std::vector<Program> Programs() {
        "Simple quavi instrument list parser v1.1\r",
        "instlist: command line: missing LIST, OUTDIR and BASEDIR (instlist --help "
        "says what they mean)\n"},
-      {"instdeps", INSTDEPS_EXE, "usage: instdeps LIST OUTDIR BASEDIR DEPFILE", 2, 2,
-       false, "usage: instdeps LIST OUTDIR BASEDIR DEPFILE"},
+      {"instdeps", INSTDEPS_EXE, "usage: instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE",
+       2, 2, false, "usage: instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE"},
       {"vgi2qfm", VGI2QFM_EXE, "usage: vgi2qfm INPUT OUTPUT", 2, 2, false,
        "usage: vgi2qfm INPUT OUTPUT"},
       {"tfi2qfm", TFI2QFM_EXE, "usage: tfi2qfm INPUT OUTPUT", 2, 2, false,

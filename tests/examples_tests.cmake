@@ -14,12 +14,13 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # Names with spaces, '$', '#' and brackets in instdeps' dependency file, read
-# back by real make and Ninja.
+# back by real make and Ninja, and through the CMake function under both
+# generators.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
-  foreach(mode make ninja)
+  foreach(mode make ninja cmake-make cmake-ninja)
     add_test(NAME examples.depfile_names.${mode}
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/depfile_names_test.sh ${mode}
-              $<TARGET_FILE:instdeps> $<TARGET_FILE:instlist>)
+              $<TARGET_FILE:instdeps> $<TARGET_FILE:instlist> ${PROJECT_SOURCE_DIR})
     set_tests_properties(examples.depfile_names.${mode} PROPERTIES
       SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS examples)
   endforeach()

@@ -17,7 +17,7 @@ using testing_support::TempDir;
 // Options may stand anywhere before "--"; after it every argument is a name.
 // A wrong command line writes nothing.
 TEST(InstdepsTest, CommandLine) {
-  const std::string usage = "usage: instdeps LIST OUTDIR BASEDIR DEPFILE\n";
+  const std::string usage = "usage: instdeps [--cmake] LIST OUTDIR BASEDIR DEPFILE\n";
   const std::string version =
       std::string("instdeps (Quavi asset tools) ") + QUAVI_VERSION + "\n";
   const struct {
@@ -32,6 +32,9 @@ TEST(InstdepsTest, CommandLine) {
       {{"list.txt", "out", "snd", "d", "--depfile"}, 2, "",
        "instdeps: --depfile: unknown option (instdeps --help lists the options)\n"},
       {{"--", "--help"}, 2, "", usage},
+      {{"--cmake=yes", "list.txt", "out", "snd", "d"}, 2, "",
+       "instdeps: --cmake=yes: takes no value: write --cmake alone\n"},
+      {{"--cmake", "list.txt", "out", "snd"}, 2, "", usage},
       {{"list.txt", "out", "snd", "d", "--version"}, 0, version, ""},
       {{"list.txt", "--help", "out"}, 0, usage, ""},
   };
@@ -83,6 +86,43 @@ TEST(InstdepsTest, AFailureLeavesAnEarlierFileAsItWas) {
     EXPECT_EQ(dir.Read("deps.d"), "earlier");
   }
   EXPECT_FALSE(dir.Exists("snd/out"));
+}
+
+// With --cmake a name holding '$' or '#' is refused, one line for each list
+// line that names one, and the earlier file stays; without it the same list
+// is written, and a name with a space is written either way.
+TEST(InstdepsTest, ForCMakeRefusesDollarAndHash) {
+  TempDir dir;
+  dir.Write("snd/list.txt", "qsm \"a b.qsm\"\nqsm c$d.qsm\nqsm e#f.qsm\n");
+  dir.Write("deps.d", "earlier");
+  const std::vector<std::string> args = {"snd/list.txt", "out", "snd", "deps.d"};
+  std::vector<std::string> cmake = args;
+  cmake.insert(cmake.begin(), "--cmake");
+  ProgramRun run = RunIn(dir.path(), INSTDEPS_EXE, cmake);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+#ifdef _WIN32
+  const std::string dollar = "snd\\c$d.qsm", hash = "snd\\e#f.qsm";
+#else
+  const std::string dollar = "snd/c$d.qsm", hash = "snd/e#f.qsm";
+#endif
+  EXPECT_EQ(run.err,
+            "instdeps: list line 2 (qsm): CMake cannot hand the name " + dollar +
+                " on to Ninja in a dependency file (CMake writes '$' unescaped "
+                "for Ninja, which ends a name there); rename the file\n"
+                "instdeps: list line 3 (qsm): CMake cannot hand the name " + hash +
+                " on to Ninja in a dependency file (CMake writes '#' unescaped "
+                "for Ninja, which ends a name there); rename the file\n");
+  EXPECT_EQ(dir.Read("deps.d"), "earlier");
+
+  run = RunIn(dir.path(), INSTDEPS_EXE, args);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(dir.Read("deps.d").find("c$$d.qsm"), std::string::npos);
+
+  dir.Write("snd/list.txt", "qsm \"a b.qsm\"\n");
+  run = RunIn(dir.path(), INSTDEPS_EXE, cmake);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(dir.Read("deps.d").find("a\\ b.qsm"), std::string::npos);
 }
 
 // A dependency file named like the list or a source file it names, by any
