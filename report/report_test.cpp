@@ -43,7 +43,11 @@ TEST(Rows, SlotsCountEveryEntryNulIncludedAndSkipOthers) {
   EXPECT_TRUE(rows[3].errors.empty());
   EXPECT_TRUE(rows[2].emptyEntry);
   EXPECT_EQ(rows[0].madeName, "piano.qfm");
+#ifdef _WIN32
+  EXPECT_EQ(rows[0].madePath, "song\\out\\piano.qfm");
+#else
   EXPECT_EQ(rows[0].madePath, "song/out/piano.qfm");
+#endif
   EXPECT_TRUE(rows[0].fm);
   EXPECT_TRUE(rows[5].sample);
   EXPECT_EQ(rows[6].madeName, "organ.qfm");

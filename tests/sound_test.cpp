@@ -26,12 +26,9 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
-// The system's reason for a path through a directory that does not exist.
-#ifdef _WIN32
-const std::string kNoDirectory = "Path not found";
-#else
+// The reason for a path through a directory that does not exist: worded
+// as a missing file is, on every system.
 const std::string kNoDirectory = "No such file or directory";
-#endif
 
 // Operators with detune 3 (no detune) and every other field 0, except the
 // ones set below; algorithm 4, feedback 2.

@@ -45,7 +45,12 @@ TEST(WindowsDoubleByteCodePageTest, EveryValueReachesTheConverterAsOneArgument) 
             "tool\\pcm2qsm \"snd\\y" + kLead + "\" \"snd\\out\\y" + kLead + ".qsm\" 8000\r\n");
   // The first line's label holds the byte of a backslash, which an assembler
   // takes as one.
+  // That byte also ends the name as a backslash, which make and Ninja take
+  // as an escape: warned of, as a dependency file could not carry it.
   EXPECT_EQ(run.err,
+            "instlist: list line 1 (pcm): warning: make and Ninja cannot read the "
+            "name snd\\x" + kSo + " back from a dependency file (it ends in a "
+            "backslash); rename the file\n"
             "instlist: list line 2 (pcm): nothing started: the source path ends "
             "inside a two-byte character\n"
             "instlist: list line 1: warning: the label \"x" + kSo + "\" is no symbol "
