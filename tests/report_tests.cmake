@@ -14,8 +14,10 @@ endif()
 
 # instreport reads lists and made files and writes a page: it links the list
 # library and the previewer, never instlist's code that starts converters,
-# nor any function of the system that starts a program.
-if(TARGET instreport)
+# nor any function of the system that starts a program. Not checked in the
+# sanitizer build: its runtime, linked into every program, defines the
+# functions that start programs itself, so no program imports them.
+if(TARGET instreport AND NOT QUAVI_INSTRUMENTED)
   add_test(NAME report.starts_no_converter
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
             -DWINDOWS=${WIN32}
