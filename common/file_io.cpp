@@ -6,8 +6,19 @@
 
 #include "file_identity.h"
 #include "output_file.h"
+#include "write_all.h"
 
 namespace common {
+
+bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
+             std::size_t length, std::string* why) {
+  if (WriteAll(file.handle, reinterpret_cast<const char*>(data), length,
+               file.sequential ? kAtFilePosition : offset)) {
+    return true;
+  }
+  *why = LastErrorText();
+  return false;
+}
 
 std::size_t ReadRetrying(std::FILE* file, void* buffer, std::size_t size) {
   for (;;) {

@@ -12,20 +12,21 @@
 #include <cstring>
 
 #include "file_io.h"
-#include "write_all.h"
 
 namespace common {
 
 namespace {
 
 bool Fail(std::string* why) {
-  *why = std::strerror(errno);
+  *why = LastErrorText();
   return false;
 }
 
 int Descriptor(File file) { return static_cast<int>(file.handle); }
 
 }  // namespace
+
+std::string LastErrorText() { return std::strerror(errno); }
 
 int OpenRetrying(const char* path, int flags, unsigned mode) {
   for (;;) {
@@ -154,14 +155,6 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
     }
     if (errno != EINTR) return Fail(why);
   }
-}
-
-bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
-             std::size_t length, std::string* why) {
-  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
-                          length,
-                          file.sequential ? kAtFilePosition : offset) ||
-         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {

@@ -11,7 +11,6 @@
 #include "file_io.h"
 #include "path_parts.h"
 #include "system_error.h"
-#include "write_all.h"
 
 namespace common {
 
@@ -23,6 +22,12 @@ bool Fail(std::string* why, DWORD code) {
 }
 
 bool Fail(std::string* why) { return Fail(why, GetLastError()); }
+
+}  // namespace
+
+std::string LastErrorText() { return WindowsErrorText(GetLastError()); }
+
+namespace {
 
 HANDLE Handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
 
@@ -192,14 +197,6 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
   }
   *got = n;
   return true;
-}
-
-bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
-             std::size_t length, std::string* why) {
-  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
-                          length,
-                          file.sequential ? kAtFilePosition : offset) ||
-         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {
