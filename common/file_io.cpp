@@ -39,7 +39,7 @@ bool CopyFileOver(const std::string& from, const std::string& to,
   if (!ok) {
     // instlist's messages name what failed themselves: the reason alone.
     OutputFile out;
-    OutputError error;
+    Error error;
     ok = out.Create(NativePath(to), &error);
     std::vector<char> buffer(1 << 16);
     while (ok) {

@@ -64,12 +64,21 @@ bool MakeDirectory(const std::string& path, std::string* why) {
   return false;
 }
 
-// 'e': the programs a run starts do not inherit the file.
+// 'e': the programs a run starts do not inherit the file. A directory,
+// which POSIX opens and fails to read, is refused at its opening, as every
+// input that is one is.
 std::FILE* OpenStream(const std::string& path, std::string* why) {
   std::FILE* file = nullptr;
   do {
     file = std::fopen(NativePath(path).c_str(), "rbe");
   } while (file == nullptr && errno == EINTR);
+  struct stat info;
+  if (file != nullptr && fstat(fileno(file), &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+    errno = EISDIR;
+  }
   if (file == nullptr) *why = std::strerror(errno);
   return file;
 }

@@ -116,8 +116,9 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
   HANDLE h = CreateFileAnyLength(path.c_str(), GENERIC_READ, kShareAll,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   if (h == INVALID_HANDLE_VALUE) {
+    // A directory is said to be one, as every input that is one is.
     const DWORD code = GetLastError();
-    *why = OpenErrorText(code, WindowsErrorText(code));
+    *why = OpenErrorText(code, FailureText(path.c_str(), code));
     return false;
   }
   LARGE_INTEGER measured;

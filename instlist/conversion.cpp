@@ -42,7 +42,7 @@ std::string LineName(const LineJob& job) {
 void Report(const LineJob& job, const std::string& what,
             const std::string& why) {
   job.state->failed = true;
-  job.io->Report(LineName(job) + ": " + what, why);
+  job.io->Report(common::Error(LineName(job), what, why));
 }
 
 // The fourth field decides whether the rate goes to the sample converter:
@@ -79,13 +79,13 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
              std::initializer_list<PassedValue> values) {
   for (const PassedValue& value : values) {
     std::string fault;
-    common::Failure device;
+    common::Error device;
     if (value.text.find('\0') != std::string::npos) {
       fault = "holds a NUL byte";
     } else if (command_line::EndsInLeadByte(value.text, CodePage())) {
       fault = "ends inside a two-byte character";
     } else if (value.isPath && common::RefuseDeviceName(value.text, &device)) {
-      fault = value.text + " " + device.what;
+      fault = value.text + " " + device.whatFailed;
     }
     if (!fault.empty()) {
       Report(job, nothingDone, std::string("the ") + value.role + " " + fault);
@@ -345,7 +345,7 @@ void ReportFindings(const std::vector<line_judgement::Finding>& findings,
   for (const line_judgement::Finding& finding : findings) {
     if (finding.severity == line_judgement::Severity::kError) {
       state->failed = true;
-      io->Report(finding.what, finding.why);
+      io->Report(common::Error(finding.what, "", finding.why));
     } else {
       io->Warn(finding.what, finding.why);
     }
