@@ -9,6 +9,7 @@
 
 #include "file_access.h"
 #include "file_io.h"
+#include "messages.h"
 #include "path_parts.h"
 #include "system_error.h"
 
@@ -82,7 +83,7 @@ std::FILE* OpenStream(const std::string& path, std::string* why) {
     const DWORD attributes = FileAttributesAnyLength(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      SetWhy(why, "is a directory");
+      SetWhy(why, kIsDirectory);
     }
   }
   return file;

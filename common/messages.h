@@ -26,10 +26,11 @@ inline constexpr char kCannotStart[] = "cannot start";      // a program
 inline constexpr char kCannotBeAPath[] = "cannot be a path";  // an argument
 inline constexpr char kWarning[] = "warning";  // reported, but the run goes on
 
-// The reasons a program gives itself, where the system has no words of its
-// own for the condition (elsewhere the reason is the system's text).
+// The reason a program gives itself where the system has no words of its
+// own for the condition (elsewhere the reason is the system's text): on
+// Windows, which says only "Access is denied", a directory; a file that
+// another program holds is kInUseText (system_error.h) there.
 inline constexpr char kIsDirectory[] = "is a directory";
-inline constexpr char kNotRegularFile[] = "is not a regular file";
 
 // A failure: the file (or argument, or list line) it concerns, what failed
 // (the words above, or the words of a check: "is longer than 4096 bytes")

@@ -88,7 +88,7 @@ bool OutputFile::Create(const std::string& path, Error* error) {
       *error = Error("", "cannot create", "is a device, not a disk file");
       return false;
     case Existing::kDirectory:
-      *error = Error("", "cannot create", "is a directory");
+      *error = Error("", "cannot create", kIsDirectory);
       return false;
     case Existing::kNone:
     case Existing::kFile:

@@ -165,7 +165,7 @@ bool RunCommand(const LineJob& job, std::string_view programName,
   const std::string program(programName);
   if (!result.started) {
     const std::string setUp = HowToolsAreSetUp(job, program);
-    Report(job, "cannot start " + program,
+    Report(job, std::string(common::kCannotStart) + " " + program,
            setUp.empty() ? result.why : result.why + " (" + setUp + ")");
   } else if (!result.exited) {
     Report(job, program + " did not finish", result.why);
@@ -259,7 +259,9 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   // A tmp.raw that stays (read-only, or held open by another program) would
   // hand pcm2qsm an earlier line's samples whenever sox fails: neither runs.
   if (start && !job.io->Delete(kScratchFile, &why)) {
-    Report(job, std::string("cannot delete ") + kScratchFile + ", nothing started",
+    Report(job,
+           std::string(common::kCannotDelete) + " " + kScratchFile +
+               ", nothing started",
            why);
     start = false;
   }
@@ -303,7 +305,7 @@ void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
       CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
-    Report(job, "cannot copy " + sourcePath + " to " + target,
+    Report(job, std::string(common::kCannotCopy) + " " + sourcePath + " to " + target,
            why + NotFoundHint(job, sourcePath));
   }
   job.io->Print(std::string(work.copyText) +
