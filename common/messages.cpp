@@ -105,11 +105,18 @@ std::string SystemErrorText() {
   return errno == 0 ? std::string() : std::string(std::strerror(errno));
 }
 
-std::string OpenErrorText() {
+std::string OpenErrorText(const std::string& path) {
 #ifdef _WIN32
   const DWORD code = GetLastError();
-  return OpenErrorText(code, SystemErrorText());
+  const std::string otherwise = SystemErrorText();
+  const DWORD attributes = FileAttributesAnyLength(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return kIsDirectory;
+  }
+  return OpenErrorText(code, otherwise);
 #else
+  (void)path;
   return SystemErrorText();
 #endif
 }

@@ -86,9 +86,10 @@ void ReportUsage(const char* usage);
 // The reason of the last failed C library call, or "" when it left none.
 std::string SystemErrorText();
 
-// The reason of a failed open of an input for reading, taken right after
-// it: SystemErrorText(), except on Windows for a file that another program
-// holds open without sharing it, which is said to be in use.
-std::string OpenErrorText();
+// The reason of a failed open of the input at `path` for reading, taken
+// right after it: SystemErrorText(), except on Windows for a directory,
+// which is said to be one (kIsDirectory), and for a file that another
+// program holds open without sharing it, which is said to be in use.
+std::string OpenErrorText(const std::string& path);
 
 }  // namespace common

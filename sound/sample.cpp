@@ -226,7 +226,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   errno = 0;
   std::ifstream in(input, std::ios::binary);
   if (!in) {
-    return Fail(failure, input, common::kCannotOpen, common::OpenErrorText());
+    return Fail(failure, input, common::kCannotOpen, common::OpenErrorText(input));
   }
 
   // The header holds the count. An input that can seek is measured, then

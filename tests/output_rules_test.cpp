@@ -204,7 +204,18 @@ TEST(OutputRules, SameFailureIsReportedInTheSameWordsByEveryProgram) {
       {Fault::kOutputDirectoryMissing, "cannot create: " + missing},
   };
   const std::regex oneForm("[a-z0-9]+: [^:]+: .*");
-  for (const Program& program : Programs()) {
+  std::vector<Program> programs = Programs();
+#ifdef INSTDEPS_EXE
+  // instdeps writes its dependency file from a list too.
+  programs.push_back({"instdeps", INSTDEPS_EXE,
+                      [](const TempDir& dir, const std::string& output,
+                         std::string* input) {
+                        *input = "list.txt";
+                        dir.Write("list.txt", "nul\n");
+                        return std::vector<std::string>{"list.txt", "out", ".", output};
+                      }});
+#endif
+  for (const Program& program : programs) {
     for (const auto& c : kCases) {
       SCOPED_TRACE(program.name + ": " + c.words);
       TempDir dir;
