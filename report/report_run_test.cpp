@@ -54,7 +54,8 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
   }
   EXPECT_EQ(pages[0], pages[1]);
   std::size_t players = 0;
-  for (std::size_t at = 0; (at = pages[1].find("<audio", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = pages[1].find("class=\"play\"", at)) != std::string::npos;
+       ++at) {
     ++players;
   }
   EXPECT_EQ(players, 12u);
