@@ -67,7 +67,7 @@ int RefuseUnusableArguments(const char* program, int argc, char** argv,
   std::optional<UnusableArgument> unusable = QuotedArgumentIn(argc, argv);
   if (!unusable) unusable = OutsideCodePage(argc, argv);
   if (!unusable) return 0;
-  ReportError(program, unusable->argument + ": cannot be a path", unusable->why);
+  ReportError(program, Error(unusable->argument, kCannotBeAPath, unusable->why));
   return status;
 #else
   (void)program;

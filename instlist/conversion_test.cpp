@@ -489,8 +489,10 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
     EXPECT_EQ(io.console, row.console);
     EXPECT_EQ(io.started, row.started);
     Strings reports;
+    // A report shows a control byte of the kind escaped.
     for (const std::string& report : row.reports) {
-      reports.push_back("list line 5 (" + fields.kind + "): " + report);
+      reports.push_back("list line 5 (" + common::Printable(fields.kind) + "): " +
+                        report);
     }
     EXPECT_EQ(io.reports, reports);
     EXPECT_EQ(state.failed, !reports.empty());

@@ -34,9 +34,10 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
   const std::string base = dir.path().string();
   const RunState state = BuildRunState({base + "/list.txt", "out", base});
   std::vector<report_rows::ListRow> rows;
-  std::string why;
+  common::Error error;
   line_judgement::SystemSourceLooks looks;
-  ASSERT_TRUE(report_rows::ReadRows(state, &looks, &rows, &why)) << why;
+  ASSERT_TRUE(report_rows::ReadRows(state, &looks, &rows, &error))
+      << common::ErrorText(error);
   std::string pages[2];
   const unsigned workers[2] = {1, 4};
   for (int k = 0; k < 2; ++k) {

@@ -54,7 +54,7 @@ err=$("$instpreview" song/bass.tfi bass.wav 2>&1) || status=$?
 # instreport: a list that cannot be read writes no page.
 status=0
 err=$("$instreport" no-list.txt out song none.html 2>&1) || status=$?
-[[ $status -eq 1 && ! -e none.html && $err == "instreport: no-list.txt: cannot read the list: "* ]] ||
+[[ $status -eq 1 && ! -e none.html && $err == "instreport: no-list.txt: cannot open: "* ]] ||
   fail "a missing list was not refused as it should be (status $status): $err"
 
 # The list, with a line whose file is missing, one mistyped kind word, a
