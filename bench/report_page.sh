@@ -4,8 +4,11 @@
 # one-second samples at 8000 Hz of noise), the page's size and how long
 # headless Chromium takes to load it against the same table without its
 # players and waveforms, measured side by side in one run (the medians of
-# ROUNDS alternating loads). Then instreport's peak memory for a list that
-# names one 10-minute 44,100 Hz sample four times.
+# ROUNDS alternating loads). Each is timed twice: loaded and its DOM dumped
+# (--dump-dom, which also writes out every byte of the sounds the page
+# holds), and loaded, laid out and its first screen painted (--screenshot),
+# which is what a user waits for. Then instreport's peak memory for a list
+# that names one 10-minute 44,100 Hz sample four times.
 #
 #   bench/report_page.sh [INSTREPORT...]
 #
@@ -57,14 +60,15 @@ make_list() {
   done
 }
 
-# Seconds Chromium takes to load and lay out PAGE (wall clock, one start).
-load() {
+# Seconds Chromium takes to load PAGE and dump its DOM (--dump-dom) or
+# paint its first screen (--screenshot): wall clock, one start.
+load() {  # PAGE --dump-dom|--screenshot=FILE
   local start end
   start=$(date +%s.%N)
   timeout 600 chromium --headless --no-sandbox --disable-gpu --mute-audio \
     --no-first-run --disable-background-networking --disable-component-update \
     --disable-sync --disable-dev-shm-usage --user-data-dir="$work/profile" \
-    --dump-dom "file://$1" >/dev/null 2>>"$work/chromium.log"
+    "$2" "file://$1" >/dev/null 2>>"$work/chromium.log"
   end=$(date +%s.%N)
   echo "$end - $start" | bc -l
 }
@@ -73,7 +77,8 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for lines in 10 100 256; do make_list "$lines"; done
 
-printf '%-40s %5s %12s %9s %9s %9s %7s\n' program lines "page bytes" "make s" "load s" "bare s" ratio
+printf '%-24s %5s %10s %7s %7s %7s %6s %7s %7s %6s\n' program lines "page bytes" "make s" \
+  "dump s" "bare s" ratio "shown s" "bare s" ratio
 for program in "${programs[@]}"; do
   for lines in 10 100 256; do
     dir=$work/$lines
@@ -87,14 +92,23 @@ for program in "${programs[@]}"; do
       -e 's#<svg class="wave"[^>]*><path d="[^"]*"/></svg>##g' "$dir/page.html" >"$dir/bare.html"
     : >"$work/page.times"
     : >"$work/bare.times"
+    : >"$work/page.shown"
+    : >"$work/bare.shown"
     for ((r = 0; r < rounds; r++)); do
-      load "$dir/page.html" >>"$work/page.times"
-      load "$dir/bare.html" >>"$work/bare.times"
+      load "$dir/page.html" --dump-dom >>"$work/page.times"
+      load "$dir/bare.html" --dump-dom >>"$work/bare.times"
+      load "$dir/page.html" --screenshot="$work/shot.png" >>"$work/page.shown"
+      load "$dir/bare.html" --screenshot="$work/shot.png" >>"$work/bare.shown"
     done
     page=$(median <"$work/page.times")
     bare=$(median <"$work/bare.times")
-    printf '%-40s %5d %12d %9.2f %9.2f %9.2f %7.2f\n' "$(basename "$(dirname "$(dirname "$program")")")/${program##*/}" \
-      "$lines" "$(stat -c %s "$dir/page.html")" "$made" "$page" "$bare" "$(echo "$page / $bare" | bc -l)"
+    shown=$(median <"$work/page.shown")
+    bare_shown=$(median <"$work/bare.shown")
+    printf '%-24s %5d %10d %7.2f %7.2f %7.2f %6.2f %7.2f %7.2f %6.2f\n' \
+      "$(basename "$(dirname "$(dirname "$program")")")/${program##*/}" \
+      "$lines" "$(stat -c %s "$dir/page.html")" "$made" "$page" "$bare" \
+      "$(echo "$page / $bare" | bc -l)" "$shown" "$bare_shown" \
+      "$(echo "$shown / $bare_shown" | bc -l)"
   done
 done
 
@@ -103,9 +117,9 @@ dir=$work/memory
 mkdir -p "$dir/out"
 qsm 44100 $((600 * 44100)) "$dir/out/long.qsm"
 printf 'qsm long.qsm\nqsm long.qsm long2\nqsm long.qsm long3\nqsm long.qsm long4\n' >"$dir/list.txt"
-printf '\n%-40s %14s %12s\n' program "peak memory" "page bytes"
+printf '\n%-24s %14s %12s\n' program "peak memory" "page bytes"
 for program in "${programs[@]}"; do
   (cd "$dir" && /usr/bin/time -f %M -o "$work/peak" "$program" list.txt out . page.html)
-  printf '%-40s %10d KiB %12d\n' "$(basename "$(dirname "$(dirname "$program")")")/${program##*/}" \
+  printf '%-24s %10d KiB %12d\n' "$(basename "$(dirname "$(dirname "$program")")")/${program##*/}" \
     "$(cat "$work/peak")" "$(stat -c %s "$dir/page.html")"
 done
