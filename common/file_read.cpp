@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "messages.h"
+#include "stream_path.h"
 
 namespace common {
 
@@ -24,7 +25,7 @@ ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
                      std::string* bytes, std::string* why) {
   bytes->clear();
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(StreamPath(path), std::ios::binary);
   if (!in) {
     *why = WithReason("cannot open", OpenErrorText());
     return ReadResult::kFailed;
