@@ -31,3 +31,18 @@ endif()
 # Test executables are listed when CTest runs (through Wine), not while
 # building, so a build needs no Wine at all.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# Links with LLVM's linker, lld, when it is installed: the MinGW-w64 GNU
+# linker takes about four seconds for each statically linked executable,
+# lld a tenth of that, and a build with its tests links some thirty. These
+# compilers are configured with a fixed path to the GNU linker, which
+# -fuse-ld does not change; a specs file that names lld as the program the
+# driver links with does, and lld takes the same command line in its MinGW
+# mode.
+find_program(QUAVI_MINGW_LLD ld.lld)
+if(QUAVI_MINGW_LLD)
+  set(quavi_lld_specs ${CMAKE_BINARY_DIR}/mingw-lld.specs)
+  file(CONFIGURE OUTPUT ${quavi_lld_specs} CONTENT "*linker:\n${QUAVI_MINGW_LLD}\n\n")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " \"-specs=${quavi_lld_specs}\"")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " \"-specs=${quavi_lld_specs}\"")
+endif()

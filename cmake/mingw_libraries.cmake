@@ -155,8 +155,10 @@ ExternalProject_Add(quavi_gme_build
   LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
 
 # libopus with its own configure script, as Debian builds it (the CMake
-# files of its 1.3.1 tarball are incomplete).
+# files of its 1.3.1 tarball are incomplete), compiled on every core (make
+# without a job count compiles one file at a time).
 string(JOIN " " opus_cc ${CMAKE_C_COMPILER_LAUNCHER} ${CMAKE_C_COMPILER})
+cmake_host_system_information(RESULT opus_jobs QUERY NUMBER_OF_LOGICAL_CORES)
 ExternalProject_Add(quavi_opus_build
   URL ${opus_SOURCE}
   URL_HASH SHA256=${opus_SOURCE_SHA256}
@@ -172,7 +174,7 @@ ExternalProject_Add(quavi_opus_build
     # MinGW-w64 keeps in libssp (linked statically below).
     --disable-stack-protector --disable-hardening
     "CC=${opus_cc}" CFLAGS=${flags}
-  BUILD_COMMAND make
+  BUILD_COMMAND make -j${opus_jobs}
   INSTALL_COMMAND make install
   BUILD_BYPRODUCTS ${QUAVI_WINDOWS_LIBRARIES_DIR}/lib/libopus.a
   LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)

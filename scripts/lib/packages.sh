@@ -45,9 +45,12 @@ TEST_PACKAGES=(
   "${PACKAGE_TEST_PACKAGES[@]}"
 )
 
-# What the Windows build and its test run under Wine need besides.
+# What the Windows build and its test run under Wine need besides (lld
+# links the Windows programs ten times as fast as the GNU linker,
+# cmake/mingw-w64-x86_64.cmake).
 WINDOWS_TEST_PACKAGES=(
   "x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64"
+  "ld.lld:lld"
   "wine:wine"
   "/usr/lib/wine/wine64:wine64"
   "/usr/share/i18n/locales/ja_JP:locales"
