@@ -15,7 +15,7 @@ if(WIN32)
   # Under Wine the locale picks the ANSI code page: ja_JP gives 932.
   quavi_cli_tests(instlist_windows_dbcs_tests PREFIX "windows.cp932."
     SOURCES windows_dbcs_test.cpp
-    PROGRAMS instlist windows_echo_converter
+    PROGRAMS instlist pcm2qsm windows_echo_converter
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
     LABEL windows
     PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
@@ -37,7 +37,8 @@ if(WIN32)
 endif()
 
 # Names in any characters on the command line of every program but instlist
-# and instdeps.
+# and instdeps, and the list's ANSI names that instlist hands on to the
+# converters.
 if(WIN32)
   set(unicode_programs celltranspose png2cells cells2png vgi2qfm tfi2qfm pcm2qsm)
   if(TARGET instpreview AND TARGET instreport)
@@ -45,7 +46,7 @@ if(WIN32)
   endif()
   quavi_cli_tests(windows_unicode_names_tests PREFIX "windows."
     SOURCES windows_unicode_names_test.cpp
-    PROGRAMS ${unicode_programs}
+    PROGRAMS instlist ${unicode_programs}
     DEFINITIONS EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     LABEL windows
     # Wine's ANSI code page 1252, which has no Cyrillic or CJK letters, over

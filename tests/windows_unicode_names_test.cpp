@@ -144,6 +144,40 @@ TEST(UnicodeName, InstreportReadsAndWritesBesideSuchNames) {
 }
 #endif
 
+// instlist hands the list's names on to the converters it starts in the
+// ANSI code page, and the converters, which take names in any characters,
+// make the very file the list names: the same bytes as for a plain name.
+TEST(UnicodeName, ConvertersMakeTheFilesOfAListsAnsiNames) {
+  ASSERT_EQ(GetACP(), 1252u) << "these cases assume code page 1252";
+  TempDir dir;
+  fs::create_directories(dir.path() / "tool");
+  fs::copy_file(BuildPath(VGI2QFM_EXE), dir.path() / "tool" / "vgi2qfm.exe");
+  fs::copy_file(BuildPath(PCM2QSM_EXE), dir.path() / "tool" / "pcm2qsm.exe");
+  dir.Write("snd/list.txt", "vgi Zo\xEB.vgi\r\npcm h\xE9.pcm 8000\r\n");
+  WriteBelow(dir, "snd/Zo\xC3\xAB.vgi", Example("song/piano.vgi"));
+  WriteBelow(dir, "snd/h\xC3\xA9.pcm", Example("song/hat.pcm"));
+  dir.Write("plain.vgi", Example("song/piano.vgi"));
+  dir.Write("plain.pcm", Example("song/hat.pcm"));
+  for (const Strings& args : {Strings{"plain.vgi", "plain.qfm"},
+                              Strings{"plain.pcm", "plain.qsm", "8000"}}) {
+    const std::string exe = args[0] == "plain.vgi" ? VGI2QFM_EXE : PCM2QSM_EXE;
+    ASSERT_EQ(testing_support::RunIn(dir.path(), BuildPath(exe), args).exitStatus, 0);
+  }
+  const ProgramRun run = testing_support::RunIn(
+      dir.path(), BuildPath(INSTLIST_EXE), {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("tool\\vgi2qfm \"snd\\Zo\xEB.vgi\""), std::string::npos)
+      << run.out;
+  for (const auto& [made, plain] : {std::pair<std::string, std::string>{
+                                        "snd/out/Zo\xC3\xAB.qfm", "plain.qfm"},
+                                    {"snd/out/h\xC3\xA9.qsm", "plain.qsm"}}) {
+    SCOPED_TRACE(made);
+    ASSERT_TRUE(fs::exists(Below(dir, made))) << "not made";
+    EXPECT_EQ(testing_support::ReadFile(Below(dir, made)), dir.Read(plain));
+  }
+}
+
 // A missing input, named in Latin-1 (which code page 1252 has), Cyrillic
 // or CJK: one line naming it, in the ANSI code page where it fits.
 TEST(UnicodeName, AFailureNamesTheFileLegibly) {
