@@ -6,7 +6,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shellapi.h>
 
 #include <vector>
 
@@ -29,33 +28,38 @@ namespace common {
 namespace {
 
 #ifdef _WIN32
+// The arguments of the wide command line, split as the C runtime split the
+// ANSI one into argv; false when it cannot split them (out of memory).
+bool WideArguments(int* count, wchar_t*** wide) {
+  wchar_t** environment = nullptr;
+  RuntimeStartInfo start{0};
+  *wide = nullptr;
+  return __wgetmainargs(count, wide, &environment, 0, &start) == 0 &&
+         *wide != nullptr;
+}
+
 // The first argument whose characters, as the wide command line holds them,
 // the ANSI code page cannot hold. Nothing when every one fits, or when the
-// wide command line cannot be split as the C runtime split it.
+// wide command line cannot be split.
 std::optional<UnusableArgument> OutsideCodePage(int argc, char** argv) {
   int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::nullopt;
-  std::optional<UnusableArgument> found;
-  if (count == argc) {
-    for (int i = 1; i < argc && !found; ++i) {
-      BOOL lossy = FALSE;
-      const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide[i], -1,
-                                           nullptr, 0, nullptr, &lossy);
-      if (size > 0 && lossy) {
-        found = UnusableArgument{
-            argv[i], "it holds characters that the ANSI code page (" +
-                         std::to_string(GetACP()) +
-                         ") cannot hold, so Windows passes '?' in their place; "
-                         "rename the file or folder with characters of that "
-                         "code page, or switch Windows to a code page that has "
-                         "them (Region settings, language for non-Unicode "
-                         "programs)"};
-      }
+  wchar_t** wide = nullptr;
+  if (!WideArguments(&count, &wide) || count != argc) return std::nullopt;
+  for (int i = 1; i < argc; ++i) {
+    bool lossy = false;
+    CodePageBytes(wide[i], CP_ACP, &lossy);
+    if (lossy) {
+      return UnusableArgument{
+          argv[i], "it holds characters that the ANSI code page (" +
+                       std::to_string(GetACP()) +
+                       ") cannot hold, so Windows passes '?' in their place; "
+                       "rename the file or folder with characters of that "
+                       "code page, or switch Windows to a code page that has "
+                       "them (Region settings, language for non-Unicode "
+                       "programs)"};
     }
   }
-  LocalFree(wide);
-  return found;
+  return std::nullopt;
 }
 
 // The arguments of the wide command line in UTF-8, kept for the rest of the
@@ -68,12 +72,7 @@ bool Utf8Arguments(int* argc, char*** argv,
   static std::vector<char*> pointers;
   int count = 0;
   wchar_t** wide = nullptr;
-  wchar_t** environment = nullptr;
-  RuntimeStartInfo start{0};
-  if (__wgetmainargs(&count, &wide, &environment, 0, &start) != 0 ||
-      wide == nullptr) {
-    return false;
-  }
+  if (!WideArguments(&count, &wide)) return false;
   texts.clear();
   for (int i = 0; i < count; ++i) {
     bool lossy = false;
