@@ -80,8 +80,10 @@ for program in "${programs[@]}"; do
     start=$(date +%s.%N)
     (cd "$dir" && "$program" list.txt out . page.html)
     made=$(echo "$(date +%s.%N) - $start" | bc -l)
-    # The same table without its players and waveforms.
+    # The same table without its players (or the buttons that make them)
+    # and waveforms.
     sed -E -e 's#<audio[^>]*></audio>##g' \
+      -e 's#<button type="button" class="play"[^>]*><span aria-hidden="true">[^<]*</span> Play</button>##g' \
       -e 's#<svg class="wave"[^>]*><path d="[^"]*"/></svg>##g' "$dir/page.html" >"$dir/bare.html"
     : >"$work/page.times"
     : >"$work/bare.times"

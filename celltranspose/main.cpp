@@ -39,19 +39,22 @@ constexpr const char* kHelp =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
-int Report(const std::string& whatFailed, const std::string& why) {
-  common::ReportError(kProgram, whatFailed, why);
+int Report(const common::Error& error) {
+  common::ReportFailure(kProgram, error);
   return kExitFailure;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+// An error of the file layer, on the file at `path`.
+int Report(common::Error error, const std::string& path) {
+  error.file = path;
+  return Report(error);
+}
 
-int FailedMove(const transpose_stream::Failure& failure,
-               const std::string& inputPath, const std::string& outputPath) {
-  if (failure.onInput) {
-    return Report("cannot read input " + Quoted(inputPath), failure.why);
-  }
-  return Report("cannot write output " + Quoted(outputPath), failure.why);
+// A failed move names the input for a read and the output for a write.
+int FailedMove(const common::Error& failure, const std::string& inputPath,
+               const std::string& outputPath) {
+  return Report(failure, failure.whatFailed == common::kCannotRead ? inputPath
+                                                                   : outputPath);
 }
 
 // Where the transposed cells go: the output's positioned writes, or its
@@ -62,7 +65,7 @@ transpose_stream::Output SinkOf(common::OutputFile* out) {
   sink.writeAt = [out](std::uint64_t offset, const unsigned char* data,
                        std::size_t length, std::string* failed) {
     const char* bytes = reinterpret_cast<const char*>(data);
-    common::OutputError error;
+    common::Error error;
     if (out->Sequential() ? out->Write(bytes, length, &error)
                           : out->WriteAt(offset, bytes, length, &error)) {
       return true;
@@ -77,18 +80,13 @@ transpose_stream::Output SinkOf(common::OutputFile* out) {
 int WriteDirectly(common::File input, std::uint64_t inputSize,
                   const std::string& inputPath, const std::string& outputPath) {
   common::OutputFile out;
-  common::OutputError error;
-  if (!out.Create(outputPath, &error)) {
-    return Report("cannot open output " + Quoted(outputPath), error.reason);
-  }
-  transpose_stream::Failure failure;
+  common::Error error;
+  if (!out.Create(outputPath, &error)) return Report(error, outputPath);
   const bool moved = transpose_stream::CopyTransposed(
       input, inputSize, SinkOf(&out), transpose_stream::kDefaultBlockBytes,
-      &failure);
-  if (!moved) return FailedMove(failure, inputPath, outputPath);
-  if (!out.Commit(&error)) {
-    return Report("cannot write output " + Quoted(outputPath), error.reason);
-  }
+      &error);
+  if (!moved) return FailedMove(error, inputPath, outputPath);
+  if (!out.Commit(&error)) return Report(error, outputPath);
   return 0;
 }
 
@@ -96,14 +94,17 @@ int WriteDirectly(common::File input, std::uint64_t inputSize,
 // write into the new one, so the result is what writing over it gives.
 bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
                    std::uint64_t inputBytes, common::OutputFile* out,
-                   std::string* whatFailed, std::string* why) {
+                   common::Error* error) {
   const std::vector<transpose_stream::Range> ranges =
       transpose_stream::UnwrittenRanges(inputBytes, earlierSize);
   if (ranges.empty()) return true;
   common::File earlier;
   std::uint64_t size = 0;
-  *whatFailed = "cannot read output " + Quoted(path);
-  if (!common::OpenForReading(path, &earlier, &size, why)) return false;
+  std::string why;
+  if (!common::OpenForReading(path, &earlier, &size, &why)) {
+    *error = common::Error(path, common::kCannotRead, why);
+    return false;
+  }
   std::vector<unsigned char> buffer(std::min<std::uint64_t>(
       transpose_stream::kDefaultBlockBytes, earlierSize));
   bool ok = true;
@@ -113,14 +114,13 @@ bool KeepUnwritten(const std::string& path, std::uint64_t earlierSize,
           std::min<std::uint64_t>(buffer.size(), range.length - done));
       std::size_t got = 0;
       ok = common::ReadAt(earlier, range.offset + done, buffer.data(), asked,
-                           &got, why);
+                           &got, &why);
+      if (!ok) *error = common::Error(path, common::kCannotRead, why);
       if (!ok || got == 0) break;  // an output that shrank: no more to keep
-      common::OutputError error;
       if (!out->WriteAt(range.offset + done,
                         reinterpret_cast<const char*>(buffer.data()), got,
-                        &error)) {
-        *whatFailed = "cannot write output " + Quoted(path);
-        *why = error.reason;
+                        error)) {
+        error->file = path;
         ok = false;
       }
       done += got;
@@ -141,31 +141,25 @@ int WriteBeside(common::File* input, std::uint64_t inputSize,
   std::string why;
   // An existing output must be one this user may write over, as ever.
   if (!common::ProbeWritable(outputPath, &exists, &earlierSize, &why)) {
-    return Report("cannot open output " + Quoted(outputPath), why);
+    return Report(common::Error(outputPath, common::kCannotOpen, why));
   }
   common::OutputFile out;
-  common::OutputError error;
-  if (!out.Create(outputPath, &error)) {
-    return Report("cannot open output " + Quoted(outputPath), error.reason);
-  }
-  transpose_stream::Failure failure;
+  common::Error error;
+  if (!out.Create(outputPath, &error)) return Report(error, outputPath);
   transpose_stream::Moved moved;
   const bool copied = transpose_stream::CopyTransposed(
       *input, inputSize, SinkOf(&out), transpose_stream::kDefaultBlockBytes,
-      &failure, &moved);
+      &error, &moved);
   // Closed before the result takes the name: Windows renames over no file
   // that is open, and the input may be that file.
   std::string ignored;  // closing a read-only file loses nothing
   common::Close(input, &ignored);
-  if (!copied) return FailedMove(failure, inputPath, outputPath);
-  std::string whatFailed;
-  if (exists && !KeepUnwritten(outputPath, earlierSize, moved.inputBytes, &out,
-                               &whatFailed, &why)) {
-    return Report(whatFailed, why);
+  if (!copied) return FailedMove(error, inputPath, outputPath);
+  if (exists &&
+      !KeepUnwritten(outputPath, earlierSize, moved.inputBytes, &out, &error)) {
+    return Report(error);
   }
-  if (!out.Commit(&error)) {
-    return Report("cannot write output " + Quoted(outputPath), error.reason);
-  }
+  if (!out.Commit(&error)) return Report(error, outputPath);
   return 0;
 }
 
@@ -187,16 +181,16 @@ int main(int argc, char** argv) {
   }
   const std::string inputPath = argv[1];
   const std::string outputPath = argv[2];
-  std::string why;
-  common::Failure device;
+  common::Error device;
   if (common::RefuseDeviceNames({inputPath, outputPath}, &device)) {
     return common::ReportFailure(kProgram, device);
   }
 
   common::File input;
   std::uint64_t inputSize = 0;
+  std::string why;
   if (!common::OpenForReading(inputPath, &input, &inputSize, &why)) {
-    return Report("cannot open input " + Quoted(inputPath), why);
+    return Report(common::Error(inputPath, common::kCannotOpen, why));
   }
 
   std::string ignored;  // closing a read-only file loses nothing

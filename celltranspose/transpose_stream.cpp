@@ -15,22 +15,20 @@ using cell_geometry::kCellBytes;
 using cell_geometry::kGroupBytes;
 using cell_geometry::kRowBytes;
 
-bool FailOnInput(Failure* failure, std::string why) {
-  failure->onInput = true;
-  failure->why = std::move(why);
+bool FailOnInput(common::Error* failure, std::string why) {
+  *failure = common::Error("", common::kCannotRead, std::move(why));
   return false;
 }
 
-bool FailOnOutput(Failure* failure, std::string why) {
-  failure->onInput = false;
-  failure->why = std::move(why);
+bool FailOnOutput(common::Error* failure, std::string why) {
+  *failure = common::Error("", common::kCannotWrite, std::move(why));
   return false;
 }
 
 // Fills `buffer` with `length` input bytes, or fewer where the input ends;
 // `*filled` is how many.
 bool ReadBlock(common::File input, unsigned char* buffer, std::size_t length,
-               std::size_t* filled, Failure* failure) {
+               std::size_t* filled, common::Error* failure) {
   *filled = 0;
   while (*filled < length) {
     std::size_t got = 0;
@@ -54,7 +52,7 @@ struct OutputEnd {
 
 bool WriteBlock(const Output& output, std::uint64_t offset,
                 const unsigned char* data, std::size_t length, OutputEnd* end,
-                Failure* failure) {
+                common::Error* failure) {
   static const unsigned char kZeros[kGroupBytes] = {};
   std::string why;
   while (output.sequential && end->offset < offset) {
@@ -78,7 +76,7 @@ bool WriteBlock(const Output& output, std::uint64_t offset,
 // rows that were read, which lie next to each other.
 bool WriteLastGroup(const Output& output, std::uint64_t groupOffset,
                     unsigned char* tail, std::size_t tailBytes, OutputEnd* end,
-                    Failure* failure) {
+                    common::Error* failure) {
   std::memset(tail + tailBytes, 0, kGroupBytes - tailBytes);
   cell_transpose::TransposeGroups(tail, 1);
   const std::size_t rows = cell_transpose::RowsInLastGroup(tailBytes);
@@ -134,7 +132,7 @@ std::vector<Range> UnwrittenRanges(std::uint64_t inputBytes,
 
 bool CopyTransposed(common::File input, std::uint64_t inputSize,
                     const Output& output, std::size_t blockBytes,
-                    Failure* failure, Moved* moved) {
+                    common::Error* failure, Moved* moved) {
   const bool toTheEnd = inputSize == common::kSizeUnknown;
   // A small input needs no more than its own size, rounded up to whole
   // groups so the padding of a last group fits.

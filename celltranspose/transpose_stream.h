@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "messages.h"
 
 namespace transpose_stream {
 
@@ -18,11 +19,6 @@ namespace transpose_stream {
 // stays within a core's cache between the read, the transposition and the
 // write.
 constexpr std::size_t kDefaultBlockBytes = std::size_t{256} << 10;
-
-struct Failure {
-  bool onInput = false;  // true: reading the input failed; false: writing
-  std::string why;
-};
 
 // Where the transposed bytes go: a positioned write, and whether the output
 // cannot seek and so takes its bytes in order.
@@ -51,13 +47,14 @@ struct Moved {
 // were. Each block is read whole before any of it is written, which makes
 // input and output naming the same file safe. `blockBytes` must be a
 // non-zero multiple of 512. Returns false with `failure` filled when a read
-// or write fails, or when the input ends before `inputSize` bytes.
+// (common::kCannotRead) or write (common::kCannotWrite) fails, or when the
+// input ends before `inputSize` bytes (a read); the caller names the file.
 bool CopyTransposed(common::File input, std::uint64_t inputSize,
                     const Output& output, std::size_t blockBytes,
-                    Failure* failure, Moved* moved = nullptr);
+                    common::Error* failure, Moved* moved = nullptr);
 inline bool CopyTransposed(common::File input, std::uint64_t inputSize,
                            common::File output, std::size_t blockBytes,
-                           Failure* failure) {
+                           common::Error* failure) {
   return CopyTransposed(input, inputSize, ToFile(output), blockBytes, failure);
 }
 

@@ -48,7 +48,7 @@ std::string Moved(const std::string& input, const std::string& existing,
                   size_t blockBytes) {
   common::File in = MemoryFile(input);
   common::File out = MemoryFile(existing);
-  transpose_stream::Failure failure;
+  common::Error failure;
   Require(transpose_stream::CopyTransposed(in, input.size(), out, blockBytes,
                                            &failure),
           "moving between memory files succeeds");

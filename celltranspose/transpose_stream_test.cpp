@@ -32,7 +32,7 @@ class TransposeStreamTest : public ::testing::Test {
   // replaces the measured input size when given; `sequentialOutput` makes
   // the output be written as one that cannot seek.
   bool Transpose(const std::string& from, const std::string& to,
-                 std::size_t blockBytes, Failure* failure,
+                 std::size_t blockBytes, common::Error* failure,
                  std::optional<std::uint64_t> claimedSize = std::nullopt,
                  bool sequentialOutput = false) const {
     common::File input, output;
@@ -85,9 +85,9 @@ TEST_F(TransposeStreamTest, MatchesTheByteReferenceForEveryBlockSize) {
         fs::remove(PathOf("out"));
         if (existingOutput) WriteBytes("out", existing);
 
-        Failure failure;
+        common::Error failure;
         ASSERT_TRUE(Transpose("in", "out", blockBytes, &failure))
-            << failure.why;
+            << failure.reason;
         ASSERT_EQ(ReadBytes("out"),
                   transpose_reference::Expected(input, existing));
       }
@@ -107,10 +107,10 @@ TEST_F(TransposeStreamTest, InputOfUnknownSizeAndOutputThatCannotSeek) {
         const std::string input = RandomBytes(size);
         WriteBytes("in", input);
         fs::remove(PathOf("out"));
-        Failure failure;
+        common::Error failure;
         ASSERT_TRUE(Transpose("in", "out", blockBytes, &failure,
                               common::kSizeUnknown, sequentialOutput))
-            << failure.why;
+            << failure.reason;
         ASSERT_EQ(ReadBytes("out"), transpose_reference::Expected(input, ""));
       }
     }
@@ -122,18 +122,18 @@ TEST_F(TransposeStreamTest, SameFileAsInputAndOutputIsTransposedInPlace) {
     SCOPED_TRACE(std::to_string(size) + " bytes");
     const std::string input = RandomBytes(size);
     WriteBytes("both", input);
-    Failure failure;
-    ASSERT_TRUE(Transpose("both", "both", 1024, &failure)) << failure.why;
+    common::Error failure;
+    ASSERT_TRUE(Transpose("both", "both", 1024, &failure)) << failure.reason;
     EXPECT_EQ(ReadBytes("both"), transpose_reference::Expected(input, input));
   }
 }
 
 TEST_F(TransposeStreamTest, InputEndingBeforeItsMeasuredSizeStopsTheRun) {
   WriteBytes("in", RandomBytes(1000));
-  Failure failure;
+  common::Error failure;
   EXPECT_FALSE(Transpose("in", "out", 512, &failure, 1500));
-  EXPECT_TRUE(failure.onInput);
-  EXPECT_EQ(failure.why,
+  EXPECT_EQ(failure.whatFailed, common::kCannotRead);
+  EXPECT_EQ(failure.reason,
             "it ended after 1000 bytes, short of the 1500 it had when opened");
 }
 

@@ -97,7 +97,7 @@ bool Utf8Arguments(int* argc, char*** argv,
 int Refuse(const char* program, const std::optional<UnusableArgument>& unusable,
            int status) {
   if (!unusable) return 0;
-  ReportError(program, unusable->argument + ": cannot be a path", unusable->why);
+  ReportError(program, Error(unusable->argument, kCannotBeAPath, unusable->why));
   return status;
 }
 #endif
@@ -130,7 +130,7 @@ int TakeUnicodeArguments(const char* program, int* argc, char*** argv,
   SetNameCodePage(CP_UTF8);
   std::optional<UnusableArgument> unpaired;
   if (!Utf8Arguments(argc, argv, &unpaired)) {
-    ReportError(program, "cannot read the command line", "out of memory");
+    ReportError(program, Error("command line", kCannotRead, "out of memory"));
     return status;
   }
   std::optional<UnusableArgument> unusable = QuotedArgumentIn(*argc, *argv);

@@ -41,7 +41,7 @@ int AnswerSoleOption(const char* program, SoleOption option,
   if (option == SoleOption::kVersion) {
     return AnswerInfoRequest(program, InfoRequest::kVersion, help);
   }
-  ReportFailure(program, {arg, UnknownOption(program)});
+  ReportFailure(program, Error(arg, UnknownOption(program), ""));
   return unknownStatus;
 }
 
@@ -58,14 +58,15 @@ int AnswerInfoRequest(const char* program, InfoRequest request,
           ? help
           : std::string(program) + " (Quavi asset tools) " + PackageVersion() + "\n";
   // Lines end in a plain LF on every platform, as the error lines do.
-  std::string why;
-  if (WriteStandardOutput(text, &why)) return 0;
-  return ReportFailure(program, {"standard output", why});
+  Error error;
+  if (WriteStandardOutput(text, &error)) return 0;
+  error.file = "standard output";
+  return ReportFailure(program, error);
 }
 
 bool ReadCommandLine(const char* program, int argc, char** argv,
                      const std::vector<Option>& options, CommandLine* line,
-                     Failure* failure) {
+                     Error* failure) {
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -87,11 +88,11 @@ bool ReadCommandLine(const char* program, int argc, char** argv,
       if (name == option.name) found = &option;
     }
     if (info == InfoRequest::kNone && found == nullptr) {
-      *failure = {arg, UnknownOption(program)};
+      *failure = Error(arg, UnknownOption(program), "");
       return false;
     }
     if (equals != std::string::npos && (found == nullptr || found->flag != nullptr)) {
-      *failure = {arg, "takes no value: write " + name + " alone"};
+      *failure = Error(arg, "takes no value", "write " + name + " alone");
       return false;
     }
     if (info != InfoRequest::kNone) {
@@ -103,7 +104,7 @@ bool ReadCommandLine(const char* program, int argc, char** argv,
     } else if (i + 1 < argc) {
       *found->value = argv[++i];
     } else {
-      *failure = {arg, std::string("needs ") + found->valueName + " after it"};
+      *failure = Error(arg, std::string("needs ") + found->valueName + " after it", "");
       return false;
     }
   }
@@ -114,7 +115,7 @@ int ReadOperands(const char* program, int argc, char** argv,
                  const std::string& help, const char* usage, std::size_t count,
                  int usageStatus, std::vector<std::string>* operands) {
   CommandLine line;
-  Failure failure;
+  Error failure;
   if (!ReadCommandLine(program, argc, argv, {}, &line, &failure)) {
     ReportFailure(program, failure);
     return usageStatus;

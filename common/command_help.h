@@ -68,7 +68,7 @@ struct CommandLine {
 // takes none.
 bool ReadCommandLine(const char* program, int argc, char** argv,
                      const std::vector<Option>& options, CommandLine* line,
-                     Failure* failure);
+                     Error* failure);
 
 // For programs whose only options are --help and --version: they may stand
 // anywhere before "--", and a lone "-" is an operand. Collects the operands

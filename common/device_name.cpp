@@ -45,11 +45,11 @@ std::string ReservedDeviceName(std::string_view path) {
 
 // Windows refuses such a name as a file; elsewhere CON or nul.qsm are
 // ordinary file names.
-bool RefuseDeviceName(const std::string& path, Failure* failure) {
+bool RefuseDeviceName(const std::string& path, Error* failure) {
 #ifdef _WIN32
   const std::string device = ReservedDeviceName(path);
   if (device.empty()) return false;
-  *failure = {path, DeviceNameReason(device)};
+  *failure = Error(path, DeviceNameReason(device), "");
   return true;
 #else
   (void)path;
@@ -59,7 +59,7 @@ bool RefuseDeviceName(const std::string& path, Failure* failure) {
 }
 
 bool RefuseDeviceNames(const std::vector<std::string>& paths,
-                       Failure* failure) {
+                       Error* failure) {
   for (const std::string& path : paths) {
     if (RefuseDeviceName(path, failure)) return true;
   }

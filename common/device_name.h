@@ -26,10 +26,10 @@ std::string ReservedDeviceName(std::string_view path);
 // device (see ReservedDeviceName): such a path is refused before anything
 // is opened, as a source or an output must be a disk file there. Always
 // false on other systems, where these are ordinary names.
-bool RefuseDeviceName(const std::string& path, Failure* failure);
+bool RefuseDeviceName(const std::string& path, Error* failure);
 
 // RefuseDeviceName for each of `paths` in turn, up to the first refused.
-bool RefuseDeviceNames(const std::vector<std::string>& paths, Failure* failure);
+bool RefuseDeviceNames(const std::vector<std::string>& paths, Error* failure);
 
 // The reason given for such a path: "names the device NUL, ...".
 std::string DeviceNameReason(const std::string& device);

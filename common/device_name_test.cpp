@@ -41,13 +41,13 @@ TEST(DeviceName, WindowsReadsTheLastComponentAsADevice) {
 }
 
 TEST(DeviceName, RefusedOnlyOnWindowsNamingThePathAndTheDevice) {
-  Failure failure;
+  Error failure;
 #ifdef _WIN32
   ASSERT_TRUE(RefuseDeviceName("out\\nul.x.qsm", &failure));
   EXPECT_EQ(failure.file, "out\\nul.x.qsm");
-  EXPECT_NE(failure.what.find("names the device NUL, not a file"),
+  EXPECT_NE(ErrorText(failure).find("names the device NUL, not a file"),
             std::string::npos)
-      << failure.what;
+      << ErrorText(failure);
   EXPECT_FALSE(RefuseDeviceName("out\\kick.qsm", &failure));
 #else
   EXPECT_FALSE(RefuseDeviceName("out/nul.x.qsm", &failure));

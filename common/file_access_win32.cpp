@@ -1,5 +1,6 @@
 #include "file_access.h"
 
+#include "messages.h"
 #include "name_code_page.h"
 #include "system_error.h"
 
@@ -141,7 +142,7 @@ std::string FailureText(const char* path, DWORD code) {
   const DWORD attributes = FileAttributesAnyLength(path);
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return "is a directory";
+    return kIsDirectory;
   }
   if (InUseByAnother(path, code)) {
     return kInUse;

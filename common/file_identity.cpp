@@ -74,16 +74,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool WouldDestroy(const std::string& output,
                   const std::vector<std::string>& others, Dash dash,
-                  Failure* failure) {
+                  Error* failure) {
   auto stream = [dash](const std::string& path) {
     return dash == Dash::kStandardStream && IsStandardStream(path);
   };
   if (stream(output)) return false;
   for (const std::string& other : others) {
     if (!stream(other) && (output == other || SameFile(output, other))) {
-      *failure = {output, "is the same file as " + other +
-                              ", which writing it would destroy: name another "
-                              "output file"};
+      *failure = Error(output,
+                       "is the same file as " + other +
+                           ", which writing it would destroy",
+                       "name another output file");
       return true;
     }
   }

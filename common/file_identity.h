@@ -50,6 +50,6 @@ enum class Dash { kFile, kStandardStream };
 // Dash::kStandardStream, "-" is never the same file as anything.
 bool WouldDestroy(const std::string& output,
                   const std::vector<std::string>& others, Dash dash,
-                  Failure* failure);
+                  Error* failure);
 
 }  // namespace common

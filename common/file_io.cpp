@@ -6,8 +6,19 @@
 
 #include "file_identity.h"
 #include "output_file.h"
+#include "write_all.h"
 
 namespace common {
+
+bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
+             std::size_t length, std::string* why) {
+  if (WriteAll(file.handle, reinterpret_cast<const char*>(data), length,
+               file.sequential ? kAtFilePosition : offset)) {
+    return true;
+  }
+  *why = LastErrorText();
+  return false;
+}
 
 std::size_t ReadRetrying(std::FILE* file, void* buffer, std::size_t size) {
   for (;;) {
@@ -28,7 +39,7 @@ bool CopyFileOver(const std::string& from, const std::string& to,
   if (!ok) {
     // instlist's messages name what failed themselves: the reason alone.
     OutputFile out;
-    OutputError error;
+    Error error;
     ok = out.Create(NativePath(to), &error);
     std::vector<char> buffer(1 << 16);
     while (ok) {

@@ -62,6 +62,10 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
 bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
              std::size_t length, std::string* why);
 
+// The reason of the file layer's last failed system call, for the end of a
+// message: errno's text on POSIX, the last error's on Windows.
+std::string LastErrorText();
+
 // Closes the file; for a written file this reports a failure to store the
 // data. A closed File is left alone.
 bool Close(File* file, std::string* why);

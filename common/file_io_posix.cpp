@@ -13,20 +13,21 @@
 
 #include "file_io.h"
 #include "stream_path.h"
-#include "write_all.h"
 
 namespace common {
 
 namespace {
 
 bool Fail(std::string* why) {
-  *why = std::strerror(errno);
+  *why = LastErrorText();
   return false;
 }
 
 int Descriptor(File file) { return static_cast<int>(file.handle); }
 
 }  // namespace
+
+std::string LastErrorText() { return std::strerror(errno); }
 
 int OpenRetrying(const char* path, int flags, unsigned mode) {
   for (;;) {
@@ -66,12 +67,21 @@ bool MakeDirectory(const std::string& path, std::string* why) {
   return false;
 }
 
-// 'e': the programs a run starts do not inherit the file.
+// 'e': the programs a run starts do not inherit the file. A directory,
+// which POSIX opens and fails to read, is refused at its opening, as every
+// input that is one is.
 std::FILE* OpenStream(const std::string& path, std::string* why) {
   std::FILE* file = nullptr;
   do {
     file = std::fopen(NativePath(path).c_str(), "rbe");
   } while (file == nullptr && errno == EINTR);
+  struct stat info;
+  if (file != nullptr && fstat(fileno(file), &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+    errno = EISDIR;
+  }
   if (file == nullptr) *why = std::strerror(errno);
   return file;
 }
@@ -157,14 +167,6 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
     }
     if (errno != EINTR) return Fail(why);
   }
-}
-
-bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
-             std::size_t length, std::string* why) {
-  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
-                          length,
-                          file.sequential ? kAtFilePosition : offset) ||
-         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {

@@ -9,10 +9,10 @@
 
 #include "file_access.h"
 #include "file_io.h"
+#include "messages.h"
 #include "path_parts.h"
 #include "stream_path.h"
 #include "system_error.h"
-#include "write_all.h"
 
 namespace common {
 
@@ -24,6 +24,12 @@ bool Fail(std::string* why, DWORD code) {
 }
 
 bool Fail(std::string* why) { return Fail(why, GetLastError()); }
+
+}  // namespace
+
+std::string LastErrorText() { return WindowsErrorText(GetLastError()); }
+
+namespace {
 
 HANDLE Handle(File file) { return reinterpret_cast<HANDLE>(file.handle); }
 
@@ -90,7 +96,7 @@ std::FILE* OpenStream(const std::string& path, std::string* why) {
     const DWORD attributes = FileAttributesAnyLength(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      SetWhy(why, "is a directory");
+      SetWhy(why, kIsDirectory);
     }
   }
   return file;
@@ -124,8 +130,9 @@ bool OpenForReading(const std::string& path, File* file, std::uint64_t* size,
   HANDLE h = CreateFileAnyLength(path.c_str(), GENERIC_READ, kShareAll,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   if (h == INVALID_HANDLE_VALUE) {
+    // A directory is said to be one, as every input that is one is.
     const DWORD code = GetLastError();
-    *why = OpenErrorText(code, WindowsErrorText(code));
+    *why = OpenErrorText(code, FailureText(path.c_str(), code));
     return false;
   }
   LARGE_INTEGER measured;
@@ -205,14 +212,6 @@ bool ReadSome(File file, unsigned char* buffer, std::size_t length,
   }
   *got = n;
   return true;
-}
-
-bool WriteAt(File file, std::uint64_t offset, const unsigned char* data,
-             std::size_t length, std::string* why) {
-  return WriteAll(file.handle, reinterpret_cast<const char*>(data),
-                          length,
-                          file.sequential ? kAtFilePosition : offset) ||
-         Fail(why);
 }
 
 bool Close(File* file, std::string* why) {

@@ -1,13 +1,9 @@
 #include "file_read.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
+#include <vector>
 
-#include "messages.h"
-#include "stream_path.h"
+#include "file_io.h"
 
 namespace common {
 
@@ -15,38 +11,54 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-std::string WithReason(const std::string& what, const std::string& reason) {
-  return reason.empty() ? what : what + ": " + reason;
+ReadResult Failed(Error* error, const std::string& file, const char* whatFailed,
+                  const std::string& reason) {
+  *error = Error(file, whatFailed, reason);
+  return ReadResult::kFailed;
 }
 
 }  // namespace
 
 ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
-                     std::string* bytes, std::string* why) {
+                     std::string* bytes, Error* error) {
   bytes->clear();
-  errno = 0;
-  std::ifstream in(StreamPath(path), std::ios::binary);
-  if (!in) {
-    *why = WithReason("cannot open", OpenErrorText());
-    return ReadResult::kFailed;
+  File file;
+  std::uint64_t size = 0;
+  std::string why;
+  if (!OpenForReading(path, &file, &size, &why)) {
+    return Failed(error, path, kCannotOpen, why);
   }
-  return ReadStream(in, maxBytes, bytes, why);
+  std::vector<unsigned char> chunk(kChunkSize);
+  ReadResult result = ReadResult::kOk;
+  for (;;) {
+    std::size_t got = 0;
+    if (!ReadSome(file, chunk.data(), chunk.size(), &got, &why)) {
+      result = Failed(error, path, kCannotRead, why);
+      break;
+    }
+    if (got == 0) break;
+    if (got > maxBytes - bytes->size()) {
+      result = ReadResult::kTooLong;
+      break;
+    }
+    bytes->append(reinterpret_cast<const char*>(chunk.data()), got);
+  }
+  std::string ignored;  // closing a read-only file loses nothing
+  Close(&file, &ignored);
+  return result;
 }
 
-ReadResult ReadStream(std::istream& in, std::uint64_t maxBytes,
-                      std::string* bytes, std::string* why) {
+ReadResult ReadStream(std::istream& in, const std::string& name,
+                      std::uint64_t maxBytes, std::string* bytes, Error* error) {
   bytes->clear();
-  char chunk[kChunkSize];
+  std::vector<char> chunk(kChunkSize);
   for (;;) {
     errno = 0;
-    in.read(chunk, sizeof chunk);
-    if (in.bad()) {
-      *why = WithReason("cannot read", SystemErrorText());
-      return ReadResult::kFailed;
-    }
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (in.bad()) return Failed(error, name, kCannotRead, SystemErrorText());
     const std::size_t got = static_cast<std::size_t>(in.gcount());
     if (got > maxBytes - bytes->size()) return ReadResult::kTooLong;
-    bytes->append(chunk, got);
+    bytes->append(chunk.data(), got);
     if (in.eof()) return ReadResult::kOk;
   }
 }

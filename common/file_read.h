@@ -6,19 +6,22 @@
 #include <istream>
 #include <string>
 
+#include "messages.h"
+
 namespace common {
 
 enum class ReadResult { kOk, kTooLong, kFailed };
 
 // Reads `in` from its position to its end into `bytes`; the results are as
-// for ReadInput.
-ReadResult ReadStream(std::istream& in, std::uint64_t maxBytes,
-                      std::string* bytes, std::string* why);
+// for ReadInput, with `name` as the file that `error` names.
+ReadResult ReadStream(std::istream& in, const std::string& name,
+                      std::uint64_t maxBytes, std::string* bytes, Error* error);
 
-// Reads the file at `path` (binary) into `bytes`. kTooLong when it holds more
-// than `maxBytes` bytes (reading stops there); kFailed with the reason in
-// `why` when it cannot be opened or read.
+// Reads the file at `path` (binary) through the file layer into `bytes`.
+// kTooLong when it holds more than `maxBytes` bytes (reading stops there);
+// kFailed with `error` set when it cannot be opened ("cannot open", also
+// for a directory) or read ("cannot read").
 ReadResult ReadInput(const std::string& path, std::uint64_t maxBytes,
-                     std::string* bytes, std::string* why);
+                     std::string* bytes, Error* error);
 
 }  // namespace common

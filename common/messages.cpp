@@ -78,14 +78,22 @@ std::string Shortened(const std::string& text) {
          text.substr(tailStart);
 }
 
-void ReportError(const char* program, const std::string& whatFailed,
-                 const std::string& why) {
-  WriteErrorLine(std::string(program) + ": " + Printable(Shortened(whatFailed)) +
-                 ": " + Printable(Shortened(why)) + "\n");
+std::string ErrorText(const Error& error) {
+  std::string text;
+  for (const std::string* part : {&error.file, &error.whatFailed, &error.reason}) {
+    if (part->empty()) continue;
+    if (!text.empty()) text += ": ";
+    text += Printable(Shortened(*part));
+  }
+  return text;
 }
 
-int ReportFailure(const char* program, const Failure& failure) {
-  ReportError(program, failure.file, failure.what);
+void ReportError(const char* program, const Error& error) {
+  WriteErrorLine(std::string(program) + ": " + ErrorText(error) + "\n");
+}
+
+int ReportFailure(const char* program, const Error& error) {
+  ReportError(program, error);
   return 1;
 }
 
@@ -97,11 +105,18 @@ std::string SystemErrorText() {
   return errno == 0 ? std::string() : std::string(std::strerror(errno));
 }
 
-std::string OpenErrorText() {
+std::string OpenErrorText(const std::string& path) {
 #ifdef _WIN32
   const DWORD code = GetLastError();
-  return OpenErrorText(code, SystemErrorText());
+  const std::string otherwise = SystemErrorText();
+  const DWORD attributes = FileAttributesAnyLength(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return kIsDirectory;
+  }
+  return OpenErrorText(code, otherwise);
 #else
+  (void)path;
   return SystemErrorText();
 #endif
 }

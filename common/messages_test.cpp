@@ -41,5 +41,27 @@ TEST(Messages, LongTextsAreShortenedInTheMiddle) {
                 accented.substr(accented.size() - half + 1));
 }
 
+// The one form of every report: the parts that are there, in order, each
+// shown safely, so one line names the file first whatever failed.
+TEST(Messages, ErrorTextJoinsThePartsThatAreThere) {
+  const struct {
+    Error error;
+    std::string text;
+  } kCases[] = {
+      {Error("no.bin", kCannotOpen, "No such file or directory"),
+       "no.bin: cannot open: No such file or directory"},
+      {Error("list line 3", "longer than 65536 bytes: skipped", ""),
+       "list line 3: longer than 65536 bytes: skipped"},
+      {Error("", kCannotWrite, "Broken pipe"), "cannot write: Broken pipe"},
+      {Error("a\nb.qsm", kCannotRead, "bad\x1B"),
+       "a\\nb.qsm: cannot read: bad\\x1B"},
+      {Error(), ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ErrorText(c.error), c.text);
+  const std::string longName(kShownBytes + 1, 'n');
+  EXPECT_EQ(ErrorText(Error(longName, kCannotOpen, "x")),
+            Shortened(longName) + ": cannot open: x");
+}
+
 }  // namespace
 }  // namespace common

@@ -58,7 +58,7 @@ std::string TempName(const std::string& target, const std::string& tag,
          std::string(kTempSuffix);
 }
 
-bool OutputFile::Commit(OutputError* error) {
+bool OutputFile::Commit(Error* error) {
   const OutputMode mode = mode_;
   if (mode == OutputMode::kClosed) return true;
   mode_ = OutputMode::kClosed;
@@ -76,7 +76,7 @@ bool OutputFile::Commit(OutputError* error) {
 
 void OutputFile::Discard() {
   if (handle_ != kNoHandle) {
-    OutputError ignored;  // the data is dropped anyway
+    Error ignored;  // the data is dropped anyway
     CloseHandle(&ignored);
   }
   mode_ = OutputMode::kClosed;
@@ -87,14 +87,12 @@ void OutputFile::Discard() {
 }
 
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
-                      std::string* why) {
+                      Error* error) {
   OutputFile out;
-  OutputError error;
-  if (out.Create(path, &error) && out.Write(bytes, &error) &&
-      out.Commit(&error)) {
+  if (out.Create(path, error) && out.Write(bytes, error) && out.Commit(error)) {
     return true;
   }
-  *why = error.Text();
+  error->file = path;
   return false;
 }
 

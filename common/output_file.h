@@ -46,7 +46,10 @@
 // says why; when neither the file nor its directory can be written, the
 // reason says so. Ending signals wait while a file is written over.
 //
-// Every call that fails says why in an OutputError.
+// Every call that fails says why in an Error (messages.h): what failed
+// (kCannotCreate, kCannotOpen, kCannotWrite or kCannotReplace) and the
+// reason (the system's text, or what kept the output from being written).
+// The caller names the file.
 #pragma once
 
 #include <cstddef>
@@ -54,19 +57,9 @@
 #include <string>
 #include <string_view>
 
+#include "messages.h"
+
 namespace common {
-
-// Why an output operation failed, in its two parts: what failed ("cannot
-// create", "cannot open", "cannot write", "cannot replace") and the reason
-// (the system's text, or what kept the output from being written). A
-// message shows "what: reason"; one that names what failed itself shows
-// the reason alone.
-struct OutputError {
-  std::string what;
-  std::string reason;
-
-  std::string Text() const { return what + ": " + reason; }
-};
 
 // How an open output is written.
 enum class OutputMode {
@@ -86,10 +79,10 @@ class OutputFile {
 
   // Opens `path` for writing as above (any output still open is discarded
   // first), in the mode that what is at `path` calls for.
-  bool Create(const std::string& path, OutputError* error);
+  bool Create(const std::string& path, Error* error);
   // Appends `size` bytes.
-  bool Write(const char* data, std::size_t size, OutputError* error);
-  bool Write(std::string_view bytes, OutputError* error) {
+  bool Write(const char* data, std::size_t size, Error* error);
+  bool Write(std::string_view bytes, Error* error) {
     return Write(bytes.data(), bytes.size(), error);
   }
   // Writes `size` bytes at `offset`, for a header whose values are known
@@ -99,10 +92,10 @@ class OutputFile {
   // position. On Windows the file position moves past the written bytes, so
   // an append after it lands there.
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size,
-               OutputError* error);
+               Error* error);
   // Closes the output and puts it into place. On failure the temporary file
   // is removed and an earlier file at the target is left as it was.
-  bool Commit(OutputError* error);
+  bool Commit(Error* error);
   // Closes the output and removes the temporary file; the target is left as
   // it was (an output written directly keeps what reached it). Does nothing
   // when no output is open.
@@ -126,15 +119,15 @@ class OutputFile {
   // Flushes the temporary file's data to the disk before it takes the
   // target's name, so that a power loss cannot leave the name on an empty
   // file: "cannot write" when the system reports the data lost.
-  bool FlushToDisk(OutputError* error);
+  bool FlushToDisk(Error* error);
   // Closes the handle: "cannot write" when its data could not be stored.
-  bool CloseHandle(OutputError* error);
+  bool CloseHandle(Error* error);
   // Renames the temporary file over the target (or, where the directory
   // lets no file be replaced, copies it into the target): "cannot replace".
-  bool MoveIntoPlace(OutputError* error);
+  bool MoveIntoPlace(Error* error);
   // Writes the scratch file of a target written in place over it, as above:
   // "cannot write".
-  bool WriteInPlace(OutputError* error);
+  bool WriteInPlace(Error* error);
   // Removes the temporary file, keeping the reason of an earlier failure.
   void RemoveTempFile();
 
@@ -150,9 +143,9 @@ class OutputFile {
 };
 
 // Writes `bytes` as the whole output at `path`, as above. On failure an
-// earlier file is left as it was and `why` holds the error's Text().
+// earlier file is left as it was and `error` names `path`.
 bool WriteWholeOutput(const std::string& path, const std::string& bytes,
-                      std::string* why);
+                      Error* error);
 
 // True when what is at `path` is written directly (OutputMode::kDirect)
 // rather than replaced: not a regular file, or reached through a descriptor

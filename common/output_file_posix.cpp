@@ -30,14 +30,14 @@ constexpr int kMaxLinks = 40;      // as the kernel allows in one path
 constexpr int kMaxTempTries = 100;
 constexpr std::size_t kCopyBytes = std::size_t{1} << 16;
 
-bool Fail(OutputError* error, const char* what) {
-  *error = {what, std::strerror(errno)};
+bool Fail(Error* error, const char* what) {
+  *error = Error("", what, std::strerror(errno));
   return false;
 }
 
 // A failure whose reason says more than the system's text.
-bool Fail(OutputError* error, const char* what, const char* reason) {
-  *error = {what, std::string(reason) + ": " + std::strerror(errno)};
+bool Fail(Error* error, const char* what, const char* reason) {
+  *error = Error("", what, std::string(reason) + ": " + std::strerror(errno));
   return false;
 }
 
@@ -83,12 +83,12 @@ struct Target {
   struct stat info {};       // what is there (a descriptor link: what it stands for)
 };
 
-bool FindTarget(const std::string& path, Target* target, OutputError* error) {
+bool FindTarget(const std::string& path, Target* target, Error* error) {
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     target->path = current;
     if (lstat(current.c_str(), &target->info) != 0) {
-      if (errno != ENOENT) return Fail(error, "cannot create");
+      if (errno != ENOENT) return Fail(error, kCannotCreate);
       return true;
     }
     target->exists = true;
@@ -97,15 +97,15 @@ bool FindTarget(const std::string& path, Target* target, OutputError* error) {
       target->viaDescriptor = true;
       // The system follows it to what the descriptor really is.
       return stat(current.c_str(), &target->info) == 0 ||
-             Fail(error, "cannot open");
+             Fail(error, kCannotOpen);
     }
     target->exists = false;
     std::string next;
-    if (!ReadLink(current, &next)) return Fail(error, "cannot create");
+    if (!ReadLink(current, &next)) return Fail(error, kCannotCreate);
     current = next.empty() || next[0] == '/' ? next : DirectoryOf(current) + next;
   }
   errno = ELOOP;
-  return Fail(error, "cannot create");
+  return Fail(error, kCannotCreate);
 }
 
 // This process's own descriptor that a descriptor link at `path` names, when
@@ -178,7 +178,7 @@ bool ReserveSpace(int fd, std::uint64_t size) {
 }
 
 // A reservation that failed: the device's own words when it is full.
-bool FailReserve(OutputError* error, const char* what) {
+bool FailReserve(Error* error, const char* what) {
   if (errno == ENOSPC) return Fail(error, what);
   return Fail(error, what, "its space cannot be reserved to write it in place");
 }
@@ -256,7 +256,7 @@ void DropEarlierBytes(EarlierBytes* earlier, bool keep) {
 // directory. False with `error` telling why they cannot be kept.
 bool KeepEarlierBytes(const std::string& target, std::uint64_t length,
                       EarlierBytes* earlier, const char* what,
-                      OutputError* error) {
+                      Error* error) {
   const std::string directory = ScratchDirectory();
   const std::string reason = "its earlier bytes cannot be kept in " +
                              directory + " while it is written in place";
@@ -309,7 +309,7 @@ bool PutBack(const EarlierBytes& earlier, int out, std::uint64_t length,
 // `what`) otherwise.
 bool OverwriteInPlace(int source, const std::string& target,
                       std::uint64_t length, const char* what,
-                      OutputError* error) {
+                      Error* error) {
   const int out = OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (out < 0) {
     return Fail(error, what, "neither the file nor its directory takes it");
@@ -380,7 +380,7 @@ struct TempFile {
 // the file open; kInPlace when no new file can be made there but the
 // existing target may take the bytes itself; kClosed with `error` set when
 // neither.
-TempFile OpenTempFile(const Target& target, OutputError* error) {
+TempFile OpenTempFile(const Target& target, Error* error) {
   // A replaced file keeps its permissions; a new one gets the usual ones.
   const mode_t mode = target.exists ? (target.info.st_mode & 0777) : 0666;
   const std::size_t nameMax = NameLimit(target.path);
@@ -389,9 +389,9 @@ TempFile OpenTempFile(const Target& target, OutputError* error) {
     const std::string candidate =
         TempName(target.path, RandomTag(), kSeparators, nameMax, PATH_MAX - 1);
     if (candidate.empty()) {
-      *error = {"cannot create",
+      *error = Error("", kCannotCreate,
                 "the directory's path leaves no room for a temporary file "
-                "beside the output"};
+                "beside the output");
       return temp;
     }
     SignalsHeld held;
@@ -407,15 +407,15 @@ TempFile OpenTempFile(const Target& target, OutputError* error) {
     }
     if (errno == EEXIST) continue;
     if (!CannotCreateOrWrite(errno)) {
-      Fail(error, "cannot create");
+      Fail(error, kCannotCreate);
     } else if (!target.exists) {
-      Fail(error, "cannot create", "its directory takes no new file");
+      Fail(error, kCannotCreate, "its directory takes no new file");
     } else {
       temp.mode = OutputMode::kInPlace;
     }
     return temp;
   }
-  Fail(error, "cannot create");
+  Fail(error, kCannotCreate);
   return temp;
 }
 
@@ -430,14 +430,14 @@ bool IsDirect(const Target& target) {
 
 bool WrittenDirectly(const std::string& path) {
   Target target;
-  OutputError ignored;
+  Error ignored;
   return !path.empty() && FindTarget(path, &target, &ignored) &&
          IsDirect(target);
 }
 
 int OwnDescriptorAt(const std::string& path) {
   Target target;
-  OutputError ignored;
+  Error ignored;
   if (path.empty() || !FindTarget(path, &target, &ignored) ||
       !target.viaDescriptor) {
     return -1;
@@ -449,19 +449,19 @@ int OwnDescriptorAt(const std::string& path) {
 // that is not a plain regular file, or is reached through a descriptor link,
 // is written directly; a regular file or a free name through a temporary
 // file, or in place when no new file can be made beside it.
-bool OutputFile::Create(const std::string& path, OutputError* error) {
+bool OutputFile::Create(const std::string& path, Error* error) {
   Discard();
   target_.clear();
   if (path.empty()) {
     errno = ENOENT;
-    return Fail(error, "cannot create");
+    return Fail(error, kCannotCreate);
   }
   Target target;
   if (!FindTarget(path, &target, error)) return false;
   target_ = target.path;
   if (target.exists && S_ISDIR(target.info.st_mode)) {
     errno = EISDIR;
-    return Fail(error, "cannot create");
+    return Fail(error, kCannotCreate);
   }
   TempFile temp;
   if (IsDirect(target)) {
@@ -480,7 +480,7 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
       break;
     case OutputMode::kDirect:
       fd = OpenDirectly(target);
-      if (fd < 0) return Fail(error, "cannot open");
+      if (fd < 0) return Fail(error, kCannotOpen);
       // A descriptor of this process keeps its position for whoever writes
       // next; one opened to append ignores any other.
       sequential_ = (target.viaDescriptor &&
@@ -493,15 +493,15 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
       const int check =
           OpenRetrying(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (check < 0) {
-        return Fail(error, "cannot write",
+        return Fail(error, kCannotWrite,
                     "neither the file nor its directory takes it");
       }
       close(check);
       std::string why;
       fd = OpenScratchDescriptor(&why);
       if (fd < 0) {
-        *error = {"cannot write",
-                  "its directory takes no new file, and " + why};
+        *error = Error("", kCannotWrite,
+                  "its directory takes no new file, and " + why);
         return false;
       }
       break;
@@ -516,26 +516,26 @@ namespace {
 
 // A write to the scratch file of an output written in place says so: the
 // device that failed is the scratch directory's, not the output's.
-bool FailWrite(OutputMode mode, OutputError* error) {
-  if (mode != OutputMode::kInPlace) return Fail(error, "cannot write");
+bool FailWrite(OutputMode mode, Error* error) {
+  if (mode != OutputMode::kInPlace) return Fail(error, kCannotWrite);
   const std::string reason = "its new bytes cannot be held in " +
                              ScratchDirectory() + " to write it in place";
-  return Fail(error, "cannot write", reason.c_str());
+  return Fail(error, kCannotWrite, reason.c_str());
 }
 
 }  // namespace
 
-bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
+bool OutputFile::Write(const char* data, std::size_t size, Error* error) {
   if (!WriteAll(handle_, data, size)) return FailWrite(mode_, error);
   written_ += size;
   return true;
 }
 
 bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
-                         std::size_t size, OutputError* error) {
+                         std::size_t size, Error* error) {
   if (sequential_) {
     errno = ESPIPE;
-    return Fail(error, "cannot write");
+    return Fail(error, kCannotWrite);
   }
   if (!WriteAll(handle_, data, size, offset)) return FailWrite(mode_, error);
   const std::uint64_t end = offset + size;
@@ -543,30 +543,30 @@ bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
   return true;
 }
 
-bool OutputFile::WriteInPlace(OutputError* error) {
+bool OutputFile::WriteInPlace(Error* error) {
   return OverwriteInPlace(static_cast<int>(handle_), target_, written_,
-                          "cannot write", error);
+                          kCannotWrite, error);
 }
 
-bool OutputFile::FlushToDisk(OutputError* error) {
+bool OutputFile::FlushToDisk(Error* error) {
   const int fd = static_cast<int>(handle_);
   while (fdatasync(fd) != 0) {
     if (errno == EINTR) continue;
     // A file system that keeps nothing to flush (EINVAL) or takes no writes
     // back (EROFS) has nothing to lose.
     if (errno == EINVAL || errno == EROFS) return true;
-    return Fail(error, "cannot write");
+    return Fail(error, kCannotWrite);
   }
   return true;
 }
 
-bool OutputFile::CloseHandle(OutputError* error) {
+bool OutputFile::CloseHandle(Error* error) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
-  return close(fd) == 0 || errno == EINTR || Fail(error, "cannot write");
+  return close(fd) == 0 || errno == EINTR || Fail(error, kCannotWrite);
 }
 
-bool OutputFile::MoveIntoPlace(OutputError* error) {
+bool OutputFile::MoveIntoPlace(Error* error) {
   {
     SignalsHeld held;
     if (RenameRetrying(tempPath_.c_str(), target_.c_str()) == 0) {
@@ -577,11 +577,11 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
   }
   // A sticky directory keeps another user's file from being replaced; the
   // file may still take the bytes itself, written over in place.
-  if (!CannotCreateOrWrite(errno)) return Fail(error, "cannot replace");
+  if (!CannotCreateOrWrite(errno)) return Fail(error, kCannotReplace);
   const int in = OpenRetrying(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(error, "cannot replace");
+  if (in < 0) return Fail(error, kCannotReplace);
   const bool copied =
-      OverwriteInPlace(in, target_, written_, "cannot replace", error);
+      OverwriteInPlace(in, target_, written_, kCannotReplace, error);
   close(in);
   if (!copied) return false;
   RemoveTempFile();

@@ -23,10 +23,15 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 using Files = std::vector<std::string>;
 
+// What failed and why, as a report shows them after the file's name.
+std::string Said(const Error& error) {
+  return error.whatFailed + ": " + error.reason;
+}
+
 TEST(OutputFile, WholeOutputReplacesAnExistingFileAndLeavesNoTemporary) {
   TempDir dir;
   dir.Write("out.qfm", "an older and longer file");
-  std::string why;
+  Error why;
   ASSERT_TRUE(WriteWholeOutput((dir.path() / "out.qfm").string(), "new", &why));
   EXPECT_EQ(dir.Read("out.qfm"), "new");
   EXPECT_EQ(dir.Entries(), Files{"out.qfm"});
@@ -34,11 +39,11 @@ TEST(OutputFile, WholeOutputReplacesAnExistingFileAndLeavesNoTemporary) {
 
 TEST(OutputFile, OutputThatCannotBeCreatedLeavesNothing) {
   TempDir dir;
-  std::string why;
+  Error why;
   EXPECT_FALSE(WriteWholeOutput((dir.path() / "no" / "out.qfm").string(), "x", &why));
-  EXPECT_EQ(why.rfind("cannot create: ", 0), 0u) << why;
+  EXPECT_EQ(Said(why).rfind("cannot create: ", 0), 0u) << Said(why);
 #ifndef _WIN32
-  EXPECT_EQ(why, "cannot create: No such file or directory");
+  EXPECT_EQ(Said(why), "cannot create: No such file or directory");
 #endif
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -49,9 +54,9 @@ TEST(OutputFile, TemporaryIsAFreshNameBesideTheTargetAndGoesOnDiscard) {
   dir.Write("out.qsm.part", "a file of the user's");
   const std::string target = (dir.path() / "out.qsm").string();
   OutputFile out;
-  OutputError error;
-  ASSERT_TRUE(out.Create(target, &error)) << error.Text();
-  ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
+  Error error;
+  ASSERT_TRUE(out.Create(target, &error)) << Said(error);
+  ASSERT_TRUE(out.Write("partial", &error)) << Said(error);
   const std::string temp = fs::path(out.TempPath()).filename().string();
   EXPECT_EQ(temp.rfind("out.qsm.", 0), 0u) << temp;
   EXPECT_EQ(temp.substr(temp.size() - 5), ".part") << temp;
@@ -70,10 +75,10 @@ TEST(OutputFile, OutputNeverCommittedGoesWithItsObject) {
   dir.Write("out.qsm", "old");
   {
     OutputFile out;
-    OutputError error;
+    Error error;
     ASSERT_TRUE(out.Create((dir.path() / "out.qsm").string(), &error))
-        << error.Text();
-    ASSERT_TRUE(out.Write("partial", &error)) << error.Text();
+        << Said(error);
+    ASSERT_TRUE(out.Write("partial", &error)) << Said(error);
   }
   EXPECT_EQ(dir.Read("out.qsm"), "old");
   EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
@@ -132,9 +137,9 @@ TEST(OutputFile, WhatIsAtTheNameChoosesTheMode) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     OutputFile out;
-    OutputError error;
+    Error error;
     EXPECT_EQ(out.Create(c.path, &error), c.mode != OutputMode::kClosed)
-        << error.Text();
+        << Said(error);
     EXPECT_EQ(out.Mode(), c.mode);
     EXPECT_EQ(out.IsOpen(), c.mode != OutputMode::kClosed);
     EXPECT_EQ(out.TempPath().empty(), c.mode != OutputMode::kTempFile);
@@ -161,10 +166,10 @@ TEST(OutputFile, DevicesAndDirectoriesAreRefused) {
     TempDir dir;
     dir.Write("folder/keep", "kept");
     const std::string target = (dir.path() / c.target).string();
-    std::string why;
+    Error why;
     EXPECT_FALSE(WriteWholeOutput(target[0] == '\\' ? c.target : target,
                                   "bytes", &why));
-    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(Said(why), c.why);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder/", "folder/keep"}));
   }
 }
@@ -190,9 +195,9 @@ TEST(OutputFile, LinksAreWrittenThroughToTheirFinalTarget) {
       fs::create_symlink(target, dir.path() / link);
     }
     const Files before = dir.Entries();
-    std::string why;
+    Error why;
     ASSERT_TRUE(WriteWholeOutput((dir.path() / c.links[0].first).string(), "new", &why))
-        << why;
+        << Said(why);
     EXPECT_EQ(dir.Read(c.written), "new");
     for (const auto& [link, target] : c.links) {
       EXPECT_EQ(fs::read_symlink(dir.path() / link), target);
@@ -216,7 +221,7 @@ TEST(OutputFile, RunEndedByASignalLeavesNoTemporary) {
     if (child == 0) {
       PrepareProcess("test");  // installs the handlers that remove it
       OutputFile out;
-      OutputError error;
+      Error error;
       if (out.Create((dir.path() / "out.qsm").string(), &error) &&
           out.Write("partial", &error)) {
         kill(getpid(), signal);
@@ -235,7 +240,7 @@ TEST(OutputFile, ReplacedFileKeepsItsPermissions) {
   TempDir dir;
   dir.Write("out.qfm", "old");
   fs::permissions(dir.path() / "out.qfm", fs::perms(0640));
-  std::string why;
+  Error why;
   ASSERT_TRUE(WriteWholeOutput((dir.path() / "out.qfm").string(), "new", &why));
   EXPECT_EQ(fs::status(dir.path() / "out.qfm").permissions(), fs::perms(0640));
 }
@@ -253,9 +258,9 @@ TEST(OutputFile, WhatCannotBeWrittenIsRefusedWithItsReason) {
       {"folder/x/y", "cannot create: Not a directory"},
   };
   for (const auto& c : kCases) {
-    std::string why;
+    Error why;
     EXPECT_FALSE(WriteWholeOutput((dir.path() / c.path).string(), "x", &why));
-    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(Said(why), c.why);
   }
   fs::remove(dir.path() / "loop");  // not to be listed
   EXPECT_EQ(dir.Entries(), (Files{"folder/", "folder/x"}));
@@ -275,7 +280,7 @@ TEST(OutputFile, DescriptorLinkWritesAtTheDescriptorsPosition) {
       if (child == 0) {
         const int fd = open((dir.path() / "all.bin").c_str(), O_WRONLY | flags);
         if (fd < 0 || dup2(fd, 1) != 1) _exit(2);
-        std::string why;
+        Error why;
         const bool ok = write(1, "HEAD|", 5) == 5 &&
                         WriteWholeOutput(link, "OUTPUT|", &why) &&
                         write(1, "TAIL", 4) == 4;
@@ -295,8 +300,8 @@ TEST(OutputFile, DescriptorLinkToAPipeWritesIntoThePipe) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   const std::string link = "/proc/self/fd/" + std::to_string(ends[1]);
-  std::string why;
-  EXPECT_TRUE(WriteWholeOutput(link, "through", &why)) << why;
+  Error why;
+  EXPECT_TRUE(WriteWholeOutput(link, "through", &why)) << Said(why);
   close(ends[1]);
   char got[16] = {};
   EXPECT_EQ(read(ends[0], got, sizeof got), 7);
@@ -317,8 +322,8 @@ TEST(OutputFile, PathNearTheLimitIsWrittenOrRefusedWithWhatIsTooLong) {
   fs::create_directories(base);
 
   const std::string name(240 - 1 - 5, 'n');  // 5 bytes below the limit
-  std::string why;
-  ASSERT_TRUE(WriteWholeOutput(base + name, "deep", &why)) << why;
+  Error why;
+  ASSERT_TRUE(WriteWholeOutput(base + name, "deep", &why)) << Said(why);
   EXPECT_EQ(testing_support::ReadFile(base + name), "deep");
 
   // A directory that leaves 10 bytes: the output's own name fits, a
@@ -326,7 +331,7 @@ TEST(OutputFile, PathNearTheLimitIsWrittenOrRefusedWithWhatIsTooLong) {
   const std::string tight = base + std::string(240 - 10 - 1, 'f') + "/";
   fs::create_directory(tight);
   EXPECT_FALSE(WriteWholeOutput(tight + "o", "x", &why));
-  EXPECT_EQ(why,
+  EXPECT_EQ(Said(why),
             "cannot create: the directory's path leaves no room for a "
             "temporary file beside the output");
   EXPECT_TRUE(fs::is_empty(tight));

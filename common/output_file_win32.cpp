@@ -28,12 +28,12 @@ namespace {
 
 constexpr int kMaxTempTries = 100;
 
-bool Fail(OutputError* error, const char* what, DWORD code) {
-  *error = {what, WindowsErrorText(code)};
+bool Fail(Error* error, const char* what, DWORD code) {
+  *error = Error("", what, WindowsErrorText(code));
   return false;
 }
 
-bool Fail(OutputError* error, const char* what) {
+bool Fail(Error* error, const char* what) {
   return Fail(error, what, GetLastError());
 }
 
@@ -85,14 +85,14 @@ bool WrittenDirectly(const std::string& path) {
 int OwnDescriptorAt(const std::string&) { return -1; }
 
 // Only a disk file is an output, always written through a temporary file.
-bool OutputFile::Create(const std::string& path, OutputError* error) {
+bool OutputFile::Create(const std::string& path, Error* error) {
   Discard();
   switch (Inspect(path, &target_)) {
     case Existing::kDevice:
-      *error = {"cannot create", "is a device, not a disk file"};
+      *error = Error("", "cannot create", "is a device, not a disk file");
       return false;
     case Existing::kDirectory:
-      *error = {"cannot create", "is a directory"};
+      *error = Error("", "cannot create", kIsDirectory);
       return false;
     case Existing::kNone:
     case Existing::kFile:
@@ -102,9 +102,9 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
     const std::string candidate =
         TempName(target_, RandomTag(), kSeparators, kNameMax, kPathMax);
     if (candidate.empty()) {
-      *error = {"cannot create",
+      *error = Error("", "cannot create",
                 "the directory's path leaves no room for a temporary file "
-                "beside the output"};
+                "beside the output");
       return false;
     }
     HANDLE h = CreateFileAnyLength(candidate.c_str(), GENERIC_WRITE,
@@ -125,25 +125,25 @@ bool OutputFile::Create(const std::string& path, OutputError* error) {
   return Fail(error, "cannot create", ERROR_FILE_EXISTS);
 }
 
-bool OutputFile::Write(const char* data, std::size_t size, OutputError* error) {
+bool OutputFile::Write(const char* data, std::size_t size, Error* error) {
   if (!WriteAll(handle_, data, size)) return Fail(error, "cannot write");
   written_ += size;
   return true;
 }
 
 bool OutputFile::WriteAt(std::uint64_t offset, const char* data,
-                         std::size_t size, OutputError* error) {
+                         std::size_t size, Error* error) {
   if (!WriteAll(handle_, data, size, offset)) return Fail(error, "cannot write");
   if (offset + size > written_) written_ = offset + size;
   return true;
 }
 
-bool OutputFile::FlushToDisk(OutputError* error) {
+bool OutputFile::FlushToDisk(Error* error) {
   return FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0 ||
          Fail(error, "cannot write");
 }
 
-bool OutputFile::CloseHandle(OutputError* error) {
+bool OutputFile::CloseHandle(Error* error) {
   HANDLE h = reinterpret_cast<HANDLE>(handle_);
   handle_ = kNoHandle;
   return ::CloseHandle(h) != 0 || Fail(error, "cannot write");
@@ -176,7 +176,7 @@ static bool ReplaceReadOnlyTarget(const char* target, DWORD renameError,
   return true;
 }
 
-bool OutputFile::MoveIntoPlace(OutputError* error) {
+bool OutputFile::MoveIntoPlace(Error* error) {
   std::string reason;
   DWORD renameError = 0;
   const std::function<bool()> move = [&] {
@@ -191,7 +191,7 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
       RetryWhileInUse(target_.c_str(), move, &reason) ||
       ReplaceReadOnlyTarget(target_.c_str(), renameError, move);
   if (!moved) {
-    *error = {"cannot replace", reason};
+    *error = Error("", "cannot replace", reason);
     return false;
   }
   ReleaseGuard(guard_);
@@ -200,7 +200,7 @@ bool OutputFile::MoveIntoPlace(OutputError* error) {
 }
 
 // Nothing is written in place here.
-bool OutputFile::WriteInPlace(OutputError*) { return true; }
+bool OutputFile::WriteInPlace(Error*) { return true; }
 
 void OutputFile::RemoveTempFile() {
   const DWORD savedError = GetLastError();

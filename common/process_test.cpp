@@ -136,7 +136,7 @@ bool RemovalReachesShortAndLongPaths() {
   fs::create_directories(base);
   const std::string nearby = (dir.path() / "kick.qsm.part").string();
   const std::string deep = base + kSeparators[0] + std::string(40, 's') + ".part";
-  std::string why;
+  Error why;
   if (!WriteWholeOutput(nearby, "x", &why) || !WriteWholeOutput(deep, "x", &why) ||
       GuardTempFile(nearby) < 0 || GuardTempFile(deep) < 0) {
     return false;

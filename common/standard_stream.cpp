@@ -25,12 +25,12 @@ void UseBinaryMode(std::FILE* stream) {
 }
 
 ReadResult ReadStandardInput(std::uint64_t maxBytes, std::string* bytes,
-                             std::string* why) {
+                             Error* error) {
   UseBinaryMode(stdin);
-  return ReadStream(std::cin, maxBytes, bytes, why);
+  return ReadStream(std::cin, "-", maxBytes, bytes, error);
 }
 
-bool WriteStandardOutput(const std::string& bytes, std::string* why) {
+bool WriteStandardOutput(const std::string& bytes, Error* error) {
   UseBinaryMode(stdout);
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
@@ -38,47 +38,45 @@ bool WriteStandardOutput(const std::string& bytes, std::string* why) {
     return true;
   }
   const std::string reason = SystemErrorText();
-  *why = "cannot write: " + (reason.empty() ? std::string("write error") : reason);
+  *error = Error("-", kCannotWrite,
+                 reason.empty() ? std::string("write error") : reason);
   return false;
 }
 
 ReadResult ReadNamedInput(const std::string& path, std::uint64_t maxBytes,
-                          std::string* bytes, std::string* why) {
-  return IsStandardStream(path) ? ReadStandardInput(maxBytes, bytes, why)
-                                : ReadInput(path, maxBytes, bytes, why);
+                          std::string* bytes, Error* error) {
+  return IsStandardStream(path) ? ReadStandardInput(maxBytes, bytes, error)
+                                : ReadInput(path, maxBytes, bytes, error);
 }
 
 bool WriteNamedOutput(const std::string& path, const std::string& bytes,
-                      std::string* why) {
-  return IsStandardStream(path) ? WriteStandardOutput(bytes, why)
-                                : WriteWholeOutput(path, bytes, why);
+                      Error* error) {
+  return IsStandardStream(path) ? WriteStandardOutput(bytes, error)
+                                : WriteWholeOutput(path, bytes, error);
 }
 
 bool WriteNamedOutputsTogether(const std::vector<NamedOutput>& outputs,
-                               std::size_t* failed, std::string* why) {
+                               Error* error) {
   std::vector<std::unique_ptr<OutputFile>> files(outputs.size());
-  OutputError error;
   const auto fail = [&](std::size_t index) {
-    *failed = index;
-    *why = error.Text();
+    error->file = outputs[index].path;
     return false;
   };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (IsStandardStream(outputs[i].path)) continue;
     files[i] = std::make_unique<OutputFile>();
-    if (!files[i]->Create(outputs[i].path, &error) ||
-        !files[i]->Write(outputs[i].bytes, &error)) {
+    if (!files[i]->Create(outputs[i].path, error) ||
+        !files[i]->Write(outputs[i].bytes, error)) {
       return fail(i);
     }
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (files[i] == nullptr && !WriteStandardOutput(outputs[i].bytes, why)) {
-      *failed = i;
+    if (files[i] == nullptr && !WriteStandardOutput(outputs[i].bytes, error)) {
       return false;
     }
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (files[i] != nullptr && !files[i]->Commit(&error)) return fail(i);
+    if (files[i] != nullptr && !files[i]->Commit(error)) return fail(i);
   }
   return true;
 }

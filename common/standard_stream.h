@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_read.h"
+#include "messages.h"
 
 namespace common {
 
@@ -21,19 +22,20 @@ void UseBinaryMode(std::FILE* stream);
 inline bool IsStandardStream(const std::string& path) { return path == "-"; }
 
 // Reads standard input to its end, as ReadInput reads a file.
+// An error there names the file "-".
 ReadResult ReadStandardInput(std::uint64_t maxBytes, std::string* bytes,
-                             std::string* why);
+                             Error* error);
 
-// Writes `bytes` to standard output: false with "cannot write: reason".
-bool WriteStandardOutput(const std::string& bytes, std::string* why);
+// Writes `bytes` to standard output: false with "-: cannot write: reason".
+bool WriteStandardOutput(const std::string& bytes, Error* error);
 
 // ReadInput for a file, ReadStandardInput for "-".
 ReadResult ReadNamedInput(const std::string& path, std::uint64_t maxBytes,
-                          std::string* bytes, std::string* why);
+                          std::string* bytes, Error* error);
 
 // WriteWholeOutput for a file, WriteStandardOutput for "-".
 bool WriteNamedOutput(const std::string& path, const std::string& bytes,
-                      std::string* why);
+                      Error* error);
 
 // An output of a program that writes several: its name and its bytes.
 struct NamedOutput {
@@ -45,9 +47,9 @@ struct NamedOutput {
 // file's bytes are complete beside it before any takes its name, and
 // standard output gets its bytes only then: a failure up to that point
 // leaves every earlier file as it was. Only putting a complete file in place
-// can still fail after another has been. On failure `*failed` is the index
-// of the output that failed and `why` says why.
+// can still fail after another has been. On failure `error` names the
+// output that failed.
 bool WriteNamedOutputsTogether(const std::vector<NamedOutput>& outputs,
-                               std::size_t* failed, std::string* why);
+                               Error* error);
 
 }  // namespace common

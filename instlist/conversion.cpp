@@ -42,7 +42,7 @@ std::string LineName(const LineJob& job) {
 void Report(const LineJob& job, const std::string& what,
             const std::string& why) {
   job.state->failed = true;
-  job.io->Report(LineName(job) + ": " + what, why);
+  job.io->Report(common::Error(LineName(job), what, why));
 }
 
 // The fourth field decides whether the rate goes to the sample converter:
@@ -79,13 +79,13 @@ bool CanPass(const LineJob& job, const std::string& nothingDone,
              std::initializer_list<PassedValue> values) {
   for (const PassedValue& value : values) {
     std::string fault;
-    common::Failure device;
+    common::Error device;
     if (value.text.find('\0') != std::string::npos) {
       fault = "holds a NUL byte";
     } else if (command_line::EndsInLeadByte(value.text, CodePage())) {
       fault = "ends inside a two-byte character";
     } else if (value.isPath && common::RefuseDeviceName(value.text, &device)) {
-      fault = value.text + " " + device.what;
+      fault = value.text + " " + device.whatFailed;
     }
     if (!fault.empty()) {
       Report(job, nothingDone, std::string("the ") + value.role + " " + fault);
@@ -165,7 +165,7 @@ bool RunCommand(const LineJob& job, std::string_view programName,
   const std::string program(programName);
   if (!result.started) {
     const std::string setUp = HowToolsAreSetUp(job, program);
-    Report(job, "cannot start " + program,
+    Report(job, std::string(common::kCannotStart) + " " + program,
            setUp.empty() ? result.why : result.why + " (" + setUp + ")");
   } else if (!result.exited) {
     Report(job, program + " did not finish", result.why);
@@ -259,7 +259,9 @@ void ConvertWav(const LineJob& job, const kinds::KindWork& work) {
   // A tmp.raw that stays (read-only, or held open by another program) would
   // hand pcm2qsm an earlier line's samples whenever sox fails: neither runs.
   if (start && !job.io->Delete(kScratchFile, &why)) {
-    Report(job, std::string("cannot delete ") + kScratchFile + ", nothing started",
+    Report(job,
+           std::string(common::kCannotDelete) + " " + kScratchFile +
+               ", nothing started",
            why);
     start = false;
   }
@@ -303,7 +305,7 @@ void CopyReadyMade(const LineJob& job, const kinds::KindWork& work) {
       CanPass(job, "nothing copied",
               {{"source path", sourcePath}, {"target path", target}}) &&
       !job.io->Copy(sourcePath, target, &why)) {
-    Report(job, "cannot copy " + sourcePath + " to " + target,
+    Report(job, std::string(common::kCannotCopy) + " " + sourcePath + " to " + target,
            why + NotFoundHint(job, sourcePath));
   }
   job.io->Print(std::string(work.copyText) +
@@ -345,7 +347,7 @@ void ReportFindings(const std::vector<line_judgement::Finding>& findings,
   for (const line_judgement::Finding& finding : findings) {
     if (finding.severity == line_judgement::Severity::kError) {
       state->failed = true;
-      io->Report(finding.what, finding.why);
+      io->Report(common::Error(finding.what, "", finding.why));
     } else {
       io->Warn(finding.what, finding.why);
     }

@@ -126,15 +126,19 @@ std::string JudgedAndConverted(const std::string& line, RunState* state,
 }
 
 // One list line at index 4, in a world scripted by `script`, and all that
-// its work does.
+// its work does. A field left out is empty: nothing printed, started,
+// reported, copied or deleted, no entry or include block.
 struct Row {
-  const char* what;
-  std::string line;
-  Script script;
-  Strings console, started, reports;  // reports without "list line 5 (kind): "
-  Strings copies, deleted;
-  std::string entry;
-  std::vector<pointer_list::IncludeBlock> includes;
+  const char* what = "";
+  std::string line = {};
+  Script script = {};
+  Strings console = {};  // the lines printed on standard output
+  Strings started = {};  // the command lines of the programs started
+  Strings reports = {};  // the errors, without "list line 5 (kind): "
+  Strings copies = {};   // "from -> to"
+  Strings deleted = {};
+  std::string entry = {};  // the line's entry in the pointer list
+  std::vector<pointer_list::IncludeBlock> includes = {};
   Strings warnings = {};  // without "list line 5 (kind): "
 };
 
@@ -213,211 +217,266 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
 
   const Row rows[] = {
       // vgi and tfi: one converter, every outcome of it.
-      {"vgi", "vgi Piano.vgi", {}, {vgi}, {vgi}, {}, {}, {}, Entry("piano"), piano},
-      {"vgi not started", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNotStarted),
-       {vgi}, {vgi}, {"cannot start tool\\vgi2qfm: No such file or directory"},
-       {}, {}, Entry("piano"), piano},
+      {.what = "vgi", .line = "vgi Piano.vgi", .console = {vgi}, .started = {vgi},
+       .entry = Entry("piano"), .includes = piano},
+      {.what = "vgi not started", .line = "vgi Piano.vgi",
+       .script = With("tool\\vgi2qfm", Outcome::kNotStarted), .console = {vgi},
+       .started = {vgi},
+       .reports = {"cannot start tool\\vgi2qfm: No such file or directory"},
+       .entry = Entry("piano"), .includes = piano},
       // A program that cannot start because the tool directory is missing:
       // where it was looked for and how it is set up.
-      {"vgi without a tool directory", "vgi Piano.vgi", noToolDirectory, {vgi}, {vgi},
-       {"cannot start tool\\vgi2qfm: No such file or directory (" + noTool + ")"}, {}, {},
-       Entry("piano"), piano},
-      {"vgi killed", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kKilled),
-       {vgi}, {vgi}, {"tool\\vgi2qfm did not finish: ended by signal 6 (Aborted)"},
-       {}, {}, Entry("piano"), piano},
-      {"vgi fails", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kFails),
-       {vgi}, {vgi}, {"tool\\vgi2qfm failed: exit status 3"}, {}, {}, Entry("piano"), piano},
+      {.what = "vgi without a tool directory", .line = "vgi Piano.vgi",
+       .script = noToolDirectory, .console = {vgi}, .started = {vgi},
+       .reports = {"cannot start tool\\vgi2qfm: No such file or directory (" + noTool +
+                   ")"},
+       .entry = Entry("piano"), .includes = piano},
+      {.what = "vgi killed", .line = "vgi Piano.vgi",
+       .script = With("tool\\vgi2qfm", Outcome::kKilled), .console = {vgi},
+       .started = {vgi},
+       .reports = {"tool\\vgi2qfm did not finish: ended by signal 6 (Aborted)"},
+       .entry = Entry("piano"), .includes = piano},
+      {.what = "vgi fails", .line = "vgi Piano.vgi",
+       .script = With("tool\\vgi2qfm", Outcome::kFails), .console = {vgi}, .started = {vgi},
+       .reports = {"tool\\vgi2qfm failed: exit status 3"}, .entry = Entry("piano"),
+       .includes = piano},
       // A converter that fails on a UTF-8 name the system does not find.
-      {"vgi fails on a UTF-8 name under code page 1252", "vgi " + zoe + ".vgi",
-       vgiFailsUnder1252, {vgiZoe}, {vgiZoe},
-       {"tool\\vgi2qfm failed: exit status 3" + utf8Hint}, {}, {},
-       Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qfm")},
-      {"vgi leaves nothing", "vgi Piano.vgi", With("tool\\vgi2qfm", Outcome::kNoOutput),
-       {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm is missing"},
-       {}, {}, Entry("piano"), piano},
-      {"vgi leaves an earlier output unwritten", "vgi Piano.vgi", earlierPianoUnwritten,
-       {vgi}, {vgi}, {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm was not written"},
-       {}, {}, Entry("piano"), piano},
-      {"vgi replaces an earlier output", "vgi Piano.vgi", earlierPiano,
-       {vgi}, {vgi}, {}, {}, {}, Entry("piano"), piano},
-      {"vgi source with a NUL byte", "vgi Pia" + nul + "no.vgi", {},
-       {"tool\\vgi2qfm \"snd\\Pia" + nul + "no.vgi\" \"snd\\out\\Pia" + nul + "no.qfm\""},
-       {}, {"nothing started: the source path holds a NUL byte"}, {}, {},
-       Entry("pia" + nul + "no"), Include("pia" + nul + "no", "Pia" + nul + "no.qfm")},
-      {"tfi", "tfi Bass.tfi", {}, {tfi}, {tfi}, {}, {}, {}, Entry("bass"),
-       Include("bass", "Bass.qfm")},
-      {"tfi fails", "tfi Bass.tfi", With("tool\\tfi2qfm", Outcome::kFails), {tfi}, {tfi},
-       {"tool\\tfi2qfm failed: exit status 3"}, {}, {}, Entry("bass"),
-       Include("bass", "Bass.qfm")},
+      {.what = "vgi fails on a UTF-8 name under code page 1252",
+       .line = "vgi " + zoe + ".vgi", .script = vgiFailsUnder1252, .console = {vgiZoe},
+       .started = {vgiZoe}, .reports = {"tool\\vgi2qfm failed: exit status 3" + utf8Hint},
+       .entry = Entry("zo\xC3\xAB"), .includes = Include("zo\xC3\xAB", zoe + ".qfm")},
+      {.what = "vgi leaves nothing", .line = "vgi Piano.vgi",
+       .script = With("tool\\vgi2qfm", Outcome::kNoOutput), .console = {vgi},
+       .started = {vgi},
+       .reports = {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm is missing"},
+       .entry = Entry("piano"), .includes = piano},
+      {.what = "vgi leaves an earlier output unwritten", .line = "vgi Piano.vgi",
+       .script = earlierPianoUnwritten, .console = {vgi}, .started = {vgi},
+       .reports = {"tool\\vgi2qfm left no output: snd\\out\\Piano.qfm was not written"},
+       .entry = Entry("piano"), .includes = piano},
+      {.what = "vgi replaces an earlier output", .line = "vgi Piano.vgi",
+       .script = earlierPiano, .console = {vgi}, .started = {vgi}, .entry = Entry("piano"),
+       .includes = piano},
+      {.what = "vgi source with a NUL byte", .line = "vgi Pia" + nul + "no.vgi",
+       .console = {"tool\\vgi2qfm \"snd\\Pia" + nul + "no.vgi\" \"snd\\out\\Pia" + nul +
+                   "no.qfm\""},
+       .reports = {"nothing started: the source path holds a NUL byte"},
+       .entry = Entry("pia" + nul + "no"),
+       .includes = Include("pia" + nul + "no", "Pia" + nul + "no.qfm")},
+      {.what = "tfi", .line = "tfi Bass.tfi", .console = {tfi}, .started = {tfi},
+       .entry = Entry("bass"), .includes = Include("bass", "Bass.qfm")},
+      {.what = "tfi fails", .line = "tfi Bass.tfi",
+       .script = With("tool\\tfi2qfm", Outcome::kFails), .console = {tfi}, .started = {tfi},
+       .reports = {"tool\\tfi2qfm failed: exit status 3"}, .entry = Entry("bass"),
+       .includes = Include("bass", "Bass.qfm")},
 
       // pcm: the rate tail, and what refuses a start.
-      {"pcm", "pcm Hat.pcm 8000", {}, {pcm}, {pcm}, {}, {}, {}, Entry("hat"), hat},
-      {"pcm v1", "pcm Hat.pcm 8000 v1", {},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"}, {}, {}, {}, Entry("hat"), hat},
-      {"pcm V1", "pcm Hat.pcm 8000 V1", {}, {pcm}, {pcm}, {}, {}, {}, Entry("hat"), hat},
+      {.what = "pcm", .line = "pcm Hat.pcm 8000", .console = {pcm}, .started = {pcm},
+       .entry = Entry("hat"), .includes = hat},
+      {.what = "pcm v1", .line = "pcm Hat.pcm 8000 v1",
+       .console = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       .started = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       .entry = Entry("hat"), .includes = hat},
+      {.what = "pcm V1", .line = "pcm Hat.pcm 8000 V1", .console = {pcm}, .started = {pcm},
+       .entry = Entry("hat"), .includes = hat},
       // No rate: the sample is marked with the driver's default rate.
-      {"pcm without a rate", "pcm Hat.pcm", {},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"}, {}, {}, {}, Entry("hat"), hat,
-       {"warning: no rate: the sample is marked with the driver's default rate; write v1 "
-        "as the fourth field when that is meant"}},
-      {"pcm leaves nothing", "pcm Hat.pcm 8000", With("tool\\pcm2qsm", Outcome::kNoOutput),
-       {pcm}, {pcm}, {"tool\\pcm2qsm left no output: snd\\out\\Hat.qsm is missing"},
-       {}, {}, Entry("hat"), hat},
-      {"pcm rate with a NUL byte", "pcm Hat.pcm 80" + nul + "00", {},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 80)" + nul + "00"}, {},
-       {"nothing started: the rate holds a NUL byte"}, {}, {}, Entry("hat"), hat},
+      {.what = "pcm without a rate", .line = "pcm Hat.pcm",
+       .console = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"},
+       .started = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" )"},
+       .entry = Entry("hat"), .includes = hat,
+       .warnings = {"warning: no rate: the sample is marked with the driver's default "
+                    "rate; write v1 as the fourth field when that is meant"}},
+      {.what = "pcm leaves nothing", .line = "pcm Hat.pcm 8000",
+       .script = With("tool\\pcm2qsm", Outcome::kNoOutput), .console = {pcm},
+       .started = {pcm},
+       .reports = {"tool\\pcm2qsm left no output: snd\\out\\Hat.qsm is missing"},
+       .entry = Entry("hat"), .includes = hat},
+      {.what = "pcm rate with a NUL byte", .line = "pcm Hat.pcm 80" + nul + "00",
+       .console = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm" 80)" + nul + "00"},
+       .reports = {"nothing started: the rate holds a NUL byte"}, .entry = Entry("hat"),
+       .includes = hat},
       // A rate that is not passed on does not matter.
-      {"pcm v1 rate with a NUL byte", "pcm Hat.pcm 80" + nul + "00 v1", {},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
-       {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"}, {}, {}, {}, Entry("hat"), hat},
+      {.what = "pcm v1 rate with a NUL byte", .line = "pcm Hat.pcm 80" + nul + "00 v1",
+       .console = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       .started = {R"(tool\pcm2qsm "snd\Hat.pcm" "snd\out\Hat.qsm")"},
+       .entry = Entry("hat"), .includes = hat},
 
       // wav: sox then pcm2qsm, after tmp.raw is deleted under the lock.
-      {"wav", "wav Kick.wav 8000", {}, wavRun, wavRun, {}, {}, tmpRaw, Entry("kick"), kick},
-      {"wav v1", "wav Kick.wav 8000 v1", {},
-       {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"},
-       {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"}, {}, {}, tmpRaw,
-       Entry("kick"), kick},
-      {"wav without a rate", "wav Kick.wav", {},
-       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
-        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
-       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
-        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
-       {}, {}, tmpRaw, Entry("kick"), kick,
-       {"warning: no rate: sox keeps the sound's own rate, while the sample is marked with "
-        "the driver's default rate"}},
+      {.what = "wav", .line = "wav Kick.wav 8000", .console = wavRun, .started = wavRun,
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
+      {.what = "wav v1", .line = "wav Kick.wav 8000 v1",
+       .console = {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"},
+       .started = {sox, R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm")"}, .deleted = tmpRaw,
+       .entry = Entry("kick"), .includes = kick},
+      {.what = "wav without a rate", .line = "wav Kick.wav",
+       .console = {
+           R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
+           R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
+       .started = {
+           R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v )",
+           R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" )"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick,
+       .warnings = {"warning: no rate: sox keeps the sound's own rate, while the sample "
+                    "is marked with the driver's default rate"}},
       // pcm2qsm only runs on samples that sox made; its command line is
       // printed all the same.
-      {"wav, sox not started", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNotStarted),
-       wavRun, {sox}, {"cannot start tool\\sox: No such file or directory (" + noSox + ")"},
-       {}, tmpRaw, Entry("kick"), kick},
-      {"wav, sox killed", "wav Kick.wav 8000", With("tool\\sox", Outcome::kKilled),
-       wavRun, {sox}, {"tool\\sox did not finish: ended by signal 6 (Aborted)"}, {},
-       tmpRaw, Entry("kick"), kick},
-      {"wav, sox fails", "wav Kick.wav 8000", With("tool\\sox", Outcome::kFails),
-       wavRun, {sox}, {"tool\\sox failed: exit status 3"}, {}, tmpRaw, Entry("kick"), kick},
-      {"wav, sox fails on a UTF-8 name under code page 1252", "wav " + zoe + ".wav 8000",
-       soxFailsUnder1252, wavZoe, {wavZoe[0]}, {"tool\\sox failed: exit status 3" + utf8Hint}, {},
-       tmpRaw, Entry("zo\xC3\xAB"), Include("zo\xC3\xAB", zoe + ".qsm")},
-      {"wav, sox leaves no tmp.raw", "wav Kick.wav 8000", With("tool\\sox", Outcome::kNoOutput),
-       wavRun, {sox}, {"tool\\sox left no output: tmp.raw is missing"}, {}, tmpRaw,
-       Entry("kick"), kick},
+      {.what = "wav, sox not started", .line = "wav Kick.wav 8000",
+       .script = With("tool\\sox", Outcome::kNotStarted), .console = wavRun,
+       .started = {sox},
+       .reports = {"cannot start tool\\sox: No such file or directory (" + noSox + ")"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
+      {.what = "wav, sox killed", .line = "wav Kick.wav 8000",
+       .script = With("tool\\sox", Outcome::kKilled), .console = wavRun, .started = {sox},
+       .reports = {"tool\\sox did not finish: ended by signal 6 (Aborted)"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
+      {.what = "wav, sox fails", .line = "wav Kick.wav 8000",
+       .script = With("tool\\sox", Outcome::kFails), .console = wavRun, .started = {sox},
+       .reports = {"tool\\sox failed: exit status 3"}, .deleted = tmpRaw,
+       .entry = Entry("kick"), .includes = kick},
+      {.what = "wav, sox fails on a UTF-8 name under code page 1252",
+       .line = "wav " + zoe + ".wav 8000", .script = soxFailsUnder1252, .console = wavZoe,
+       .started = {wavZoe[0]}, .reports = {"tool\\sox failed: exit status 3" + utf8Hint},
+       .deleted = tmpRaw, .entry = Entry("zo\xC3\xAB"),
+       .includes = Include("zo\xC3\xAB", zoe + ".qsm")},
+      {.what = "wav, sox leaves no tmp.raw", .line = "wav Kick.wav 8000",
+       .script = With("tool\\sox", Outcome::kNoOutput), .console = wavRun, .started = {sox},
+       .reports = {"tool\\sox left no output: tmp.raw is missing"}, .deleted = tmpRaw,
+       .entry = Entry("kick"), .includes = kick},
       // An empty tmp.raw from a sound file with room for samples: sox could
       // not write them (a full disk) and still exited 0.
-      {"wav, sox leaves an empty tmp.raw", "wav Kick.wav 8000", emptyOfKick, wavRun, {sox},
-       {"tool\\sox left no samples: tmp.raw is empty while snd\\Kick.wav holds 45 "
-        "bytes (is the disk full?)"},
-       {}, tmpRaw, Entry("kick"), kick},
+      {.what = "wav, sox leaves an empty tmp.raw", .line = "wav Kick.wav 8000",
+       .script = emptyOfKick, .console = wavRun, .started = {sox},
+       .reports = {"tool\\sox left no samples: tmp.raw is empty while snd\\Kick.wav holds 45 "
+                   "bytes (is the disk full?)"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
       // A bare WAV header holds no sample: an empty tmp.raw is right.
-      {"wav of no samples", "wav Kick.wav 8000", emptyOfBareKick, wavRun, wavRun, {}, {},
-       tmpRaw, Entry("kick"), kick},
-      {"wav, pcm2qsm fails", "wav Kick.wav 8000", With("tool\\pcm2qsm", Outcome::kFails),
-       wavRun, wavRun, {"tool\\pcm2qsm failed: exit status 3"}, {}, tmpRaw,
-       Entry("kick"), kick},
-      {"wav, pcm2qsm leaves nothing", "wav Kick.wav 8000",
-       With("tool\\pcm2qsm", Outcome::kNoOutput), wavRun, wavRun,
-       {"tool\\pcm2qsm left no output: snd\\out\\Kick.qsm is missing"}, {}, tmpRaw,
-       Entry("kick"), kick},
+      {.what = "wav of no samples", .line = "wav Kick.wav 8000", .script = emptyOfBareKick,
+       .console = wavRun, .started = wavRun, .deleted = tmpRaw, .entry = Entry("kick"),
+       .includes = kick},
+      {.what = "wav, pcm2qsm fails", .line = "wav Kick.wav 8000",
+       .script = With("tool\\pcm2qsm", Outcome::kFails), .console = wavRun,
+       .started = wavRun, .reports = {"tool\\pcm2qsm failed: exit status 3"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
+      {.what = "wav, pcm2qsm leaves nothing", .line = "wav Kick.wav 8000",
+       .script = With("tool\\pcm2qsm", Outcome::kNoOutput), .console = wavRun,
+       .started = wavRun,
+       .reports = {"tool\\pcm2qsm left no output: snd\\out\\Kick.qsm is missing"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
       // A tmp.raw that stays would hand pcm2qsm an earlier line's samples.
-      {"wav, tmp.raw cannot be deleted", "wav Kick.wav 8000", deleteFails, wavRun, {},
-       {"cannot delete tmp.raw, nothing started: Is a directory"}, {}, tmpRaw,
-       Entry("kick"), kick},
+      {.what = "wav, tmp.raw cannot be deleted", .line = "wav Kick.wav 8000",
+       .script = deleteFails, .console = wavRun,
+       .reports = {"cannot delete tmp.raw, nothing started: Is a directory"},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
       // Without the lock another run could swap the samples.
-      {"wav, no lock", "wav Kick.wav 8000", lockFails, wavRun, {},
-       {"cannot lock tmp.raw.lock, nothing started: Permission denied (tmp.raw.lock)"}, {},
-       {}, Entry("kick"), kick},
-      {"wav rate with a NUL byte", "wav Kick.wav 80" + nul + "00", {},
-       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80)" +
-            nul + "00",
-        R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" 80)" + nul + "00"},
-       {}, {"nothing started: the rate holds a NUL byte"}, {}, {}, Entry("kick"), kick},
+      {.what = "wav, no lock", .line = "wav Kick.wav 8000", .script = lockFails,
+       .console = wavRun,
+       .reports = {"cannot lock tmp.raw.lock, nothing started: Permission denied "
+                   "(tmp.raw.lock)"},
+       .entry = Entry("kick"), .includes = kick},
+      {.what = "wav rate with a NUL byte", .line = "wav Kick.wav 80" + nul + "00",
+       .console = {
+           R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 80)" +
+           nul + "00",
+           R"(tool\pcm2qsm tmp.raw "snd\out\Kick.qsm" 80)" + nul + "00"},
+       .reports = {"nothing started: the rate holds a NUL byte"}, .entry = Entry("kick"),
+       .includes = kick},
 
       // The copied kinds: qfm shows the quoted output path, qsm and qps the
       // source path.
-      {"qsm", "qsm Snare.qsm", {}, {"QSM File snd\\Snare.qsm"}, {}, {},
-       {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
-       Include("snare", "Snare.qsm")},
-      {"qps", "qps Fade.qps", {}, {"QPS File snd\\Fade.qps"}, {}, {},
-       {"snd\\Fade.qps -> snd\\out\\Fade.qps"}, {}, Entry("fade"), Include("fade", "Fade.qps")},
-      {"qfm", "qfm Organ.qfm", {}, {"QFM File \"snd\\out\\Organ.qfm\""}, {}, {},
-       {"snd\\Organ.qfm -> snd\\out\\Organ.qfm"}, {}, Entry("organ"),
-       Include("organ", "Organ.qfm")},
-      {"qsm copy fails", "qsm Snare.qsm", copyFails, {"QSM File snd\\Snare.qsm"}, {},
-       {"cannot copy snd\\Snare.qsm to snd\\out\\Snare.qsm: No such file or directory"},
-       {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, {}, Entry("snare"),
-       Include("snare", "Snare.qsm")},
-      {"qsm copy of a UTF-8 name under code page 1252", "qsm " + zoe + ".qsm",
-       utf8Under1252, {"QSM File snd\\" + zoe + ".qsm"}, {},
-       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
-        ".qsm: No such file or directory; the list is saved as UTF-8 but Windows "
-        "reads names in code page 1252: save the list in Notepad as ANSI"},
-       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
-       Include("zo\xC3\xAB", zoe + ".qsm")},
-      {"qsm copy of a UTF-8 name under the UTF-8 code page", "qsm " + zoe + ".qsm",
-       utf8UnderUtf8, {"QSM File snd\\" + zoe + ".qsm"}, {},
-       {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
-        ".qsm: No such file or directory"},
-       {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"}, {}, Entry("zo\xC3\xAB"),
-       Include("zo\xC3\xAB", zoe + ".qsm")},
-      {"qsm source with a NUL byte", "qsm Sn" + nul + "are.qsm", {},
-       {"QSM File snd\\Sn" + nul + "are.qsm"}, {},
-       {"nothing copied: the source path holds a NUL byte"}, {}, {},
-       Entry("sn" + nul + "are"), Include("sn" + nul + "are", "Sn" + nul + "are.qsm")},
+      {.what = "qsm", .line = "qsm Snare.qsm", .console = {"QSM File snd\\Snare.qsm"},
+       .copies = {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, .entry = Entry("snare"),
+       .includes = Include("snare", "Snare.qsm")},
+      {.what = "qps", .line = "qps Fade.qps", .console = {"QPS File snd\\Fade.qps"},
+       .copies = {"snd\\Fade.qps -> snd\\out\\Fade.qps"}, .entry = Entry("fade"),
+       .includes = Include("fade", "Fade.qps")},
+      {.what = "qfm", .line = "qfm Organ.qfm",
+       .console = {"QFM File \"snd\\out\\Organ.qfm\""},
+       .copies = {"snd\\Organ.qfm -> snd\\out\\Organ.qfm"}, .entry = Entry("organ"),
+       .includes = Include("organ", "Organ.qfm")},
+      {.what = "qsm copy fails", .line = "qsm Snare.qsm", .script = copyFails,
+       .console = {"QSM File snd\\Snare.qsm"},
+       .reports = {"cannot copy snd\\Snare.qsm to snd\\out\\Snare.qsm: No such file or "
+                   "directory"},
+       .copies = {"snd\\Snare.qsm -> snd\\out\\Snare.qsm"}, .entry = Entry("snare"),
+       .includes = Include("snare", "Snare.qsm")},
+      {.what = "qsm copy of a UTF-8 name under code page 1252",
+       .line = "qsm " + zoe + ".qsm", .script = utf8Under1252,
+       .console = {"QSM File snd\\" + zoe + ".qsm"},
+       .reports = {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+                   ".qsm: No such file or directory; the list is saved as UTF-8 but Windows "
+                   "reads names in code page 1252: save the list in Notepad as ANSI"},
+       .copies = {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"},
+       .entry = Entry("zo\xC3\xAB"), .includes = Include("zo\xC3\xAB", zoe + ".qsm")},
+      {.what = "qsm copy of a UTF-8 name under the UTF-8 code page",
+       .line = "qsm " + zoe + ".qsm", .script = utf8UnderUtf8,
+       .console = {"QSM File snd\\" + zoe + ".qsm"},
+       .reports = {"cannot copy snd\\" + zoe + ".qsm to snd\\out\\" + zoe +
+                   ".qsm: No such file or directory"},
+       .copies = {"snd\\" + zoe + ".qsm -> snd\\out\\" + zoe + ".qsm"},
+       .entry = Entry("zo\xC3\xAB"), .includes = Include("zo\xC3\xAB", zoe + ".qsm")},
+      {.what = "qsm source with a NUL byte", .line = "qsm Sn" + nul + "are.qsm",
+       .console = {"QSM File snd\\Sn" + nul + "are.qsm"},
+       .reports = {"nothing copied: the source path holds a NUL byte"},
+       .entry = Entry("sn" + nul + "are"),
+       .includes = Include("sn" + nul + "are", "Sn" + nul + "are.qsm")},
       // A device name is refused on Windows only.
-      {"qsm of a device name", "qsm nul.qsm", {}, {"QSM File snd\\nul.qsm"}, {}, nulDevice,
-       nulDeviceCopies, {}, Entry("nul"), Include("nul", "nul.qsm")},
+      {.what = "qsm of a device name", .line = "qsm nul.qsm",
+       .console = {"QSM File snd\\nul.qsm"}, .reports = nulDevice,
+       .copies = nulDeviceCopies, .entry = Entry("nul"),
+       .includes = Include("nul", "nul.qsm")},
 
       // A name that is missing, or that lends the rate a word: nothing is
       // started or copied, the console line and entry stay.
-      {"vgi without a name", "vgi  Pad.vgi", {},
-       {R"(tool\vgi2qfm "snd\\" "snd\out\.qfm")"}, {},
-       {"nothing started: no file name after the kind word"}, {}, {}, Entry(""),
-       Include("", ".qfm")},
-      {"qsm without a name", "qsm", {}, {"QSM File snd\\"}, {},
-       {"nothing copied: no file name after the kind word"}, {}, {}, Entry(""),
-       Include("", "")},
-      {"wav, quoted name with a space", R"(wav "Big Hit.wav" 8000)", {},
-       {R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v "Hit.wav\"")",
-        R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")"},
-       {}, {"nothing started: the rate was read from inside the quoted name \"Big Hit.wav\", "
-            "as fields after the name are counted at every space; rename the file so "
-            "that its name has no spaces"},
-       {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
-      {"pcm, quoted name with a space", R"(pcm "Big Hit.pcm" 8000 v1)", {},
-       {R"(tool\pcm2qsm "snd\Big Hit.pcm" "snd\out\Big Hit.qsm" "Hit.pcm\"")"}, {},
-       {"nothing started: the rate was read from inside the quoted name \"Big Hit.pcm\", "
-        "as fields after the name are counted at every space; rename the file so "
-        "that its name has no spaces"},
-       {}, {}, Entry("big_hit"), Include("big_hit", "Big Hit.qsm")},
-      {"wav, quoted name without a space", R"(wav "Kick.wav" 8000)", {},
-       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
-        pcmOfWav},
-       {R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
-        pcmOfWav},
-       {}, {}, tmpRaw, Entry("kick"), kick},
+      {.what = "vgi without a name", .line = "vgi  Pad.vgi",
+       .console = {R"(tool\vgi2qfm "snd\\" "snd\out\.qfm")"},
+       .reports = {"nothing started: no file name after the kind word"}, .entry = Entry(""),
+       .includes = Include("", ".qfm")},
+      {.what = "qsm without a name", .line = "qsm", .console = {"QSM File snd\\"},
+       .reports = {"nothing copied: no file name after the kind word"}, .entry = Entry(""),
+       .includes = Include("", "")},
+      {.what = "wav, quoted name with a space", .line = R"(wav "Big Hit.wav" 8000)",
+       .console = {
+           R"(tool\sox "snd\Big Hit.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v "Hit.wav\"")",
+           R"(tool\pcm2qsm tmp.raw "snd\out\Big Hit.qsm" "Hit.wav\"")"},
+       .reports = {"nothing started: the rate was read from inside the quoted name "
+                   "\"Big Hit.wav\", as fields after the name are counted at every space; "
+                   "rename the file so that its name has no spaces"},
+       .entry = Entry("big_hit"), .includes = Include("big_hit", "Big Hit.qsm")},
+      {.what = "pcm, quoted name with a space", .line = R"(pcm "Big Hit.pcm" 8000 v1)",
+       .console = {R"(tool\pcm2qsm "snd\Big Hit.pcm" "snd\out\Big Hit.qsm" "Hit.pcm\"")"},
+       .reports = {"nothing started: the rate was read from inside the quoted name "
+                   "\"Big Hit.pcm\", as fields after the name are counted at every space; "
+                   "rename the file so that its name has no spaces"},
+       .entry = Entry("big_hit"), .includes = Include("big_hit", "Big Hit.qsm")},
+      {.what = "wav, quoted name without a space", .line = R"(wav "Kick.wav" 8000)",
+       .console = {
+           R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
+           pcmOfWav},
+       .started = {
+           R"(tool\sox "snd\Kick.wav" -G -e unsigned -b 8 tmp.raw channels 1 rate -v 8000)",
+           pcmOfWav},
+       .deleted = tmpRaw, .entry = Entry("kick"), .includes = kick},
 
       // nul, and kinds that are none: letter case and the whole word count.
       // Other kinds pass in silence; a kind word mistyped is reported, as
       // skipping it moves every later instrument up one place in the table.
-      {"nul", "nul", {}, {"NULL INSTRUMENT..."}, {}, {}, {}, {},
-       "    Quavi_ListEntry 0 ; 4 Empty/unused", {}},
-      {"other kind", "mid Song.mid", {}, {}, {}, {}, {}, {}, "", {}},
-      {"kind word with a letter added", "vgix Piano.vgi", {}, {}, {},
-       {"skipped, no kind word: it resembles the kind word vgi; a line meant "
-        "to be skipped starts with ; or #"},
-       {}, {}, "", {}},
-      {"empty line", "", {}, {}, {}, {}, {}, {}, "", {}},
-      {"kind in capitals", "VGI Piano.vgi", {}, {}, {},
-       {"skipped, no kind word: it resembles vgi, " + lowerCase}, {}, {}, "", {}},
-      {"kind in mixed case", "Wav Kick.wav 8000", {}, {}, {},
-       {"skipped, no kind word: it resembles wav, " + lowerCase}, {}, {}, "", {}},
-      {"nul in capitals", "NUL", {}, {}, {},
-       {"skipped, no kind word: it resembles nul, " + lowerCase}, {}, {}, "", {}},
-      {"kind and a tab", "tfi\tBass.tfi", {}, {}, {},
-       {"skipped, no kind word: it resembles tfi, " + lowerCase}, {}, {}, "", {}},
-      {"kind in capitals and a no-break space", "QSM\xC2\xA0Snare.qsm", {}, {}, {},
-       {"skipped, no kind word: it resembles qsm, " + lowerCase}, {}, {}, "", {}},
+      {.what = "nul", .line = "nul", .console = {"NULL INSTRUMENT..."},
+       .entry = "    Quavi_ListEntry 0 ; 4 Empty/unused"},
+      {.what = "other kind", .line = "mid Song.mid"},
+      {.what = "kind word with a letter added", .line = "vgix Piano.vgi",
+       .reports = {"skipped, no kind word: it resembles the kind word vgi; a line meant "
+                   "to be skipped starts with ; or #"}},
+      {.what = "empty line"},
+      {.what = "kind in capitals", .line = "VGI Piano.vgi",
+       .reports = {"skipped, no kind word: it resembles vgi, " + lowerCase}},
+      {.what = "kind in mixed case", .line = "Wav Kick.wav 8000",
+       .reports = {"skipped, no kind word: it resembles wav, " + lowerCase}},
+      {.what = "nul in capitals", .line = "NUL",
+       .reports = {"skipped, no kind word: it resembles nul, " + lowerCase}},
+      {.what = "kind and a tab", .line = "tfi\tBass.tfi",
+       .reports = {"skipped, no kind word: it resembles tfi, " + lowerCase}},
+      {.what = "kind in capitals and a no-break space", .line = "QSM\xC2\xA0Snare.qsm",
+       .reports = {"skipped, no kind word: it resembles qsm, " + lowerCase}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -430,8 +489,10 @@ TEST(ConvertLineTest, EveryKindAndOutcomeOfItsPrograms) {
     EXPECT_EQ(io.console, row.console);
     EXPECT_EQ(io.started, row.started);
     Strings reports;
+    // A report shows a control byte of the kind escaped.
     for (const std::string& report : row.reports) {
-      reports.push_back("list line 5 (" + fields.kind + "): " + report);
+      reports.push_back("list line 5 (" + common::Printable(fields.kind) + "): " +
+                        report);
     }
     EXPECT_EQ(io.reports, reports);
     EXPECT_EQ(state.failed, !reports.empty());

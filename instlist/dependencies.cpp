@@ -41,7 +41,8 @@ void AddLineFiles(const line_judgement::Verdict& verdict, RunFiles* files) {
 }
 
 bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
-                     depfile::Reader reader, RunFiles* files, std::string* why) {
+                     depfile::Reader reader, RunFiles* files,
+                     common::Error* error) {
   files->target = platform::NativePath(PointerListPath(state));
   AddInput(platform::NativePath(state.listPath), files);
   // A line too long is skipped by instlist, is handed on empty and has no
@@ -69,7 +70,7 @@ bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
         ++lineIndex;
         AddLineFiles(verdict, files);
       },
-      why);
+      error);
 }
 
 }  // namespace dependencies

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "line_judgement.h"
+#include "messages.h"
 #include "run_state.h"
 
 namespace dependencies {
@@ -39,9 +40,10 @@ void AddLineFiles(const line_judgement::Verdict& verdict, RunFiles* files);
 
 // The pointer list of `state`, as inputs the list and what each of its
 // lines needs, and what they make, each line judged with `looks`; a name
-// `reader` cannot read back is a refusal. Returns false with the reason in
-// `why` when the list cannot be opened or read.
+// `reader` cannot read back is a refusal. Returns false with `error` naming
+// the list when it cannot be opened or read.
 bool CollectRunFiles(const RunState& state, line_judgement::SourceLooks* looks,
-                     depfile::Reader reader, RunFiles* files, std::string* why);
+                     depfile::Reader reader, RunFiles* files,
+                     common::Error* error);
 
 }  // namespace dependencies

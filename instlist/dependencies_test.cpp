@@ -132,11 +132,12 @@ TEST(DependenciesTest, RefusalsAreErrorsAndUnwritableNames) {
 TEST(DependenciesTest, AListThatCannotBeOpenedIsAnError) {
   const RunState state = BuildRunState({"no such list.txt", "out", "snd"});
   RunFiles files;
-  std::string why;
+  common::Error error;
   NoFiles noFiles;
   EXPECT_FALSE(CollectRunFiles(state, &noFiles, depfile::Reader::kMakeOrNinja, &files,
-                               &why));
-  EXPECT_FALSE(why.empty());
+                               &error));
+  EXPECT_EQ(error.file, "no such list.txt");
+  EXPECT_EQ(error.whatFailed, common::kCannotOpen);
 }
 
 }  // namespace

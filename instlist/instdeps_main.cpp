@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   const std::vector<common::Option> options = {
       {"--cmake", &cmake, nullptr, nullptr}};
   common::CommandLine line;
-  common::Failure usage;
+  common::Error usage;
   if (!common::ReadCommandLine(kProgram, argc, argv, options, &line, &usage)) {
     common::ReportFailure(kProgram, usage);
     return kExitUsage;
@@ -70,20 +70,18 @@ int main(int argc, char** argv) {
   const std::string& depfilePath = operands[3];
   // On Windows a list, output directory or dependency file named after a
   // device is refused before anything is opened, as instlist refuses it.
-  common::Failure device;
+  common::Error device;
   if (common::RefuseDeviceNames({state.listPath, state.outDir, depfilePath},
                                 &device)) {
     return common::ReportFailure(kProgram, device);
   }
 
   dependencies::RunFiles files;
-  std::string why;
+  common::Error failure;
   line_judgement::SystemSourceLooks looks;
-  if (!dependencies::CollectRunFiles(state, &looks, reader, &files, &why)) {
-    return common::ReportFailure(kProgram,
-                                 {state.listPath, "cannot read the list: " + why});
+  if (!dependencies::CollectRunFiles(state, &looks, reader, &files, &failure)) {
+    return common::ReportFailure(kProgram, failure);
   }
-  common::Failure failure;
   if (common::WouldDestroy(depfilePath, files.inputs, common::Dash::kFile,
                            &failure)) {
     return common::ReportFailure(kProgram, failure);
@@ -91,16 +89,16 @@ int main(int argc, char** argv) {
   // A list that fails instlist's run, or names a file that make or Ninja
   // (or CMake, with --cmake) would misread, gets no new dependency file: the earlier one stays.
   for (const line_judgement::Finding& refusal : files.refusals) {
-    common::ReportError(kProgram, refusal.what, refusal.why);
+    common::ReportError(kProgram, common::Error(refusal.what, "", refusal.why));
   }
   if (!files.refusals.empty()) return 1;
-  std::string text;
+  std::string text, why;
   if (!depfile::Format(files.target, files.inputs, files.made, &text, &why,
                        reader)) {
-    return common::ReportFailure(kProgram, {state.listPath, why});
+    return common::ReportFailure(kProgram, common::Error(state.listPath, why, ""));
   }
-  if (!common::WriteWholeOutput(depfilePath, text, &why)) {
-    return common::ReportFailure(kProgram, {depfilePath, why});
+  if (!common::WriteWholeOutput(depfilePath, text, &failure)) {
+    return common::ReportFailure(kProgram, failure);
   }
   return 0;
 }

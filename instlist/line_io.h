@@ -9,6 +9,7 @@
 #include <string>
 
 #include "file_stamp.h"
+#include "messages.h"
 #include "program_start.h"
 #include "scratch_lock.h"
 
@@ -18,9 +19,9 @@ class ConsoleIo {
   virtual ~ConsoleIo() = default;
   // Prints one console line.
   virtual void Print(const std::string& line) = 0;
-  // Reports a failure: "what: why" on standard error, after the console
-  // lines printed so far.
-  virtual void Report(const std::string& what, const std::string& why) = 0;
+  // Reports a failure on standard error (common::ReportError), after the
+  // console lines printed so far.
+  virtual void Report(const common::Error& error) = 0;
   // Warns: "what: warning: warning" on standard error; the exit status stays
   // as it is.
   virtual void Warn(const std::string& what, const std::string& warning) = 0;
@@ -74,9 +75,7 @@ class LineIo {
         scratch_(scratch) {}
 
   void Print(const std::string& line) { console_.Print(line); }
-  void Report(const std::string& what, const std::string& why) {
-    console_.Report(what, why);
-  }
+  void Report(const common::Error& error) { console_.Report(error); }
   void Warn(const std::string& what, const std::string& warning) {
     console_.Warn(what, warning);
   }

@@ -18,8 +18,9 @@ std::string LongLineReason(size_t maxLineBytes) {
 
 void ReportLongLineAs(const char* program, std::int64_t lineNumber,
                       size_t maxLineBytes) {
-  common::ReportError(program, "list line " + std::to_string(lineNumber),
-                      LongLineReason(maxLineBytes));
+  common::ReportError(program,
+                      common::Error("list line " + std::to_string(lineNumber),
+                                    LongLineReason(maxLineBytes), ""));
 }
 
 FileListSource::~FileListSource() {
@@ -102,9 +103,13 @@ bool ListReader::ReadLine(std::string* line) {
 bool ForEachLine(const std::string& listPath, LongLineReport report,
                  const std::function<void(const std::string& line, bool skipped,
                                           bool endedAtLf)>& onLine,
-                 std::string* why) {
-  FILE* list = platform::OpenForReading(listPath, why);
-  if (list == nullptr) return false;
+                 common::Error* error) {
+  std::string why;
+  FILE* list = platform::OpenForReading(listPath, &why);
+  if (list == nullptr) {
+    *error = common::Error(listPath, common::kCannotOpen, why);
+    return false;
+  }
   FileListSource source(list, true);
   ListReader reader(&source);
   std::string line;
@@ -115,7 +120,7 @@ bool ForEachLine(const std::string& listPath, LongLineReport report,
     onLine(line, reader.Skipped(), reader.EndedAtLf());
   }
   if (reader.Failed()) {
-    *why = reader.Why();
+    *error = common::Error(listPath, common::kCannotRead, reader.Why());
     return false;
   }
   return true;

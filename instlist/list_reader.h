@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 namespace list_reader {
 
 // The longest line text the reader hands on, in bytes. A path the system
@@ -114,11 +116,12 @@ class ListReader {
 
 // Reads the list at `listPath` (a path as the list is given, mapped by
 // platform::NativePath) to its end, handing each line, whether it was
-// skipped as too long and whether an LF ended it to `onLine`; a line too long goes to `report`. False
-// with the reason in `why` when the list cannot be opened or read.
+// skipped as too long and whether an LF ended it to `onLine`; a line too
+// long goes to `report`. False with `error` naming the list when it cannot
+// be opened or read.
 bool ForEachLine(const std::string& listPath, LongLineReport report,
                  const std::function<void(const std::string& line, bool skipped,
                                           bool endedAtLf)>& onLine,
-                 std::string* why);
+                 common::Error* error);
 
 }  // namespace list_reader

@@ -44,7 +44,7 @@ std::string IncludeBlockText(const IncludeBlock& block) {
 
 // instlist's messages name what failed themselves: the reasons alone.
 bool PointerListFile::Open(const std::string& path, std::string* why) {
-  common::OutputError error;
+  common::Error error;
   if (output_.Create(platform::NativePath(path), &error)) return true;
   *why = error.reason;
   return false;
@@ -57,11 +57,11 @@ void PointerListFile::WriteLine(const std::string& line) {
 
 void PointerListFile::WriteText(std::string_view text) {
   if (!output_.IsOpen()) return;
-  common::OutputError error;
+  common::Error error;
   if (!buffer_.Write(&output_, text, &error)) NoteWriteError(error);
 }
 
-void PointerListFile::NoteWriteError(const common::OutputError& error) {
+void PointerListFile::NoteWriteError(const common::Error& error) {
   if (writeError_.empty()) writeError_ = error.reason;
 }
 
@@ -72,7 +72,7 @@ void PointerListFile::Finish(const std::vector<IncludeBlock>& blocks) {
 
 bool PointerListFile::Close(std::string* why) {
   if (!output_.IsOpen()) return true;
-  common::OutputError error;
+  common::Error error;
   if (!buffer_.Flush(&output_, &error)) NoteWriteError(error);
   if (!writeError_.empty()) {
     output_.Discard();

@@ -55,7 +55,7 @@ class PointerListFile {
 
  private:
   // Keeps the reason of the first failed write.
-  void NoteWriteError(const common::OutputError& error);
+  void NoteWriteError(const common::Error& error);
 
   common::OutputFile output_;
   write_buffer::WriteBuffer buffer_;

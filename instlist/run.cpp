@@ -45,11 +45,10 @@ struct Progress {
   const RunWorld& world;
   RunState state;
 
-  void Fail(const std::string& what, const std::string& why) {
-    world.console.Report(what, why);
+  void Fail(const common::Error& error) {
+    world.console.Report(error);
     state.failed = true;
   }
-  void Fail(const common::Failure& failure) { Fail(failure.file, failure.what); }
 
   // The exit status, once the console lines are out. Console text that was
   // lost is reported once, at the end: the run itself went on without it.
@@ -57,7 +56,7 @@ struct Progress {
     world.console.Flush();
     const std::string consoleError = world.console.WriteError();
     if (!consoleError.empty()) {
-      Fail("cannot write to standard output", consoleError);
+      Fail(common::Error("standard output", common::kCannotWrite, consoleError));
     }
     return state.failed ? 1 : 0;
   }
@@ -102,8 +101,9 @@ void HandleLines(Progress* run, list_reader::ListReader* reader,
     // A line too long is skipped: the instrument it meant is missing, so
     // the run fails.
     if (reader->Skipped()) {
-      run->Fail("list line " + std::to_string(reader->LineNumber()),
-                list_reader::LongLineReason(reader->MaxLineBytes()));
+      run->Fail(common::Error("list line " + std::to_string(reader->LineNumber()),
+                              list_reader::LongLineReason(reader->MaxLineBytes()),
+                              ""));
     }
     const line_judgement::Verdict verdict = line_judgement::JudgeLine(
         line, state.lineIndex, reader->EndedAtLf(), state, &looks);
@@ -127,7 +127,7 @@ int RunList(const std::vector<std::string>& args, const RunWorld& world) {
 
   // A list or an output directory named after a device (on Windows) is
   // refused before anything is opened or made.
-  common::Failure device;
+  common::Error device;
   if (world.files.RefuseDeviceName(state.listPath, &device) ||
       world.files.RefuseDeviceName(state.outDir, &device)) {
     run.Fail(device);
@@ -141,33 +141,33 @@ int RunList(const std::vector<std::string>& args, const RunWorld& world) {
   const std::unique_ptr<list_reader::ListSource> list =
       world.files.OpenList(state.listPath, &why);
   if (list == nullptr) {
-    run.Fail("cannot open list " + state.listPath, why);
+    run.Fail(common::Error(state.listPath, common::kCannotOpen, why));
     return run.Finish();
   }
   list_reader::ListReader reader(list.get());
   if (reader.AtEnd() && reader.Failed()) {
-    run.Fail("cannot read list " + state.listPath, reader.Why());
+    run.Fail(common::Error(state.listPath, common::kCannotRead, reader.Why()));
     return run.Finish();
   }
 
   // The pointer list written over the list it is made from would destroy
   // the list: refused before anything is written.
   const std::string pointerListPath = PointerListPath(state);
-  common::Failure sameFile;
+  common::Error sameFile;
   if (world.files.WouldDestroy(pointerListPath, state.listPath, &sameFile)) {
     run.Fail(sameFile);
     return run.Finish();
   }
 
   if (!world.files.MakeDirectory(state.outDir, &why)) {
-    run.Fail("cannot create output directory " + state.outDir,
-             WhyNoOutputDirectory(world.files, state.outDir, why));
+    run.Fail(common::Error(state.outDir, common::kCannotCreate,
+                           WhyNoOutputDirectory(world.files, state.outDir, why)));
   }
 
   PointerListText pointerList;
   pointerList.output = world.files.CreateOutput(pointerListPath, &why);
   if (pointerList.output == nullptr) {
-    run.Fail("cannot create " + pointerListPath, why);
+    run.Fail(common::Error(pointerListPath, common::kCannotCreate, why));
   }
   pointerList.WriteLine(pointer_list::HeaderLine(state.listPath));
 
@@ -177,8 +177,9 @@ int RunList(const std::vector<std::string>& args, const RunWorld& world) {
   // without them would embed the wrong instruments, so the earlier one stays.
   if (reader.Failed()) {
     pointerList.output.reset();
-    run.Fail("cannot read list " + state.listPath,
-             reader.Why() + " (" + pointerListPath + " is left as it was)");
+    run.Fail(common::Error(state.listPath, common::kCannotRead,
+                           reader.Why() + " (" + pointerListPath +
+                               " is left as it was)"));
     return run.Finish();
   }
 
@@ -193,7 +194,7 @@ int RunList(const std::vector<std::string>& args, const RunWorld& world) {
     pointerList.WriteText(pointer_list::IncludeBlockText(block));
   }
   if (pointerList.output != nullptr && !pointerList.output->Close(&why)) {
-    run.Fail("cannot write " + pointerListPath, why);
+    run.Fail(common::Error(pointerListPath, common::kCannotWrite, why));
   }
   return run.Finish();
 }
@@ -230,9 +231,9 @@ int Run(const std::vector<std::string>& args, const RunWorld& world) {
     for (const char* line : kUsageLines) world.console.Print(line);
   }
   if (!missing.empty()) {
-    world.console.Report("command line", "missing " + missing +
-                                             " (instlist --help says what "
-                                             "they mean)");
+    world.console.Report(common::Error(
+        "command line",
+        "missing " + missing + " (instlist --help says what they mean)", ""));
   }
   if (usage) {
     world.console.Flush();

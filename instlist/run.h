@@ -57,14 +57,14 @@ class RunFiles : public virtual FileIo {
   // True with `failure` set when `path` names a device that must not be
   // opened as a file (common::RefuseDeviceName).
   virtual bool RefuseDeviceName(const std::string& path,
-                                common::Failure* failure) = 0;
+                                common::Error* failure) = 0;
   // Opens the list for reading; null with the reason in `why`.
   virtual std::unique_ptr<list_reader::ListSource> OpenList(
       const std::string& path, std::string* why) = 0;
   // True with `failure` set when writing `output` would destroy `input`
   // (common::WouldDestroy).
   virtual bool WouldDestroy(const std::string& output, const std::string& input,
-                            common::Failure* failure) = 0;
+                            common::Error* failure) = 0;
   // Makes one directory level; one that exists counts as made.
   virtual bool MakeDirectory(const std::string& path, std::string* why) = 0;
   // Creates a new text output at `path`; null with the reason in `why`.

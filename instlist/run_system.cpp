@@ -39,13 +39,13 @@ void SystemConsole::Print(const std::string& line) {
 
 // Standard output first, so a report follows the console lines that led to
 // it.
-void SystemConsole::Report(const std::string& what, const std::string& why) {
+void SystemConsole::Report(const common::Error& error) {
   platform::FlushConsole();
-  common::ReportError(kProgram, what, why);
+  common::ReportError(kProgram, error);
 }
 
 void SystemConsole::Warn(const std::string& what, const std::string& warning) {
-  Report(what, "warning: " + warning);
+  Report(common::Error(what, common::kWarning, warning));
 }
 
 void SystemConsole::Flush() { platform::FlushConsole(); }
@@ -98,7 +98,7 @@ bool SystemFiles::Exists(const std::string& path) {
 }
 
 bool SystemFiles::RefuseDeviceName(const std::string& path,
-                                   common::Failure* failure) {
+                                   common::Error* failure) {
   return common::RefuseDeviceName(path, failure);
 }
 
@@ -111,7 +111,7 @@ std::unique_ptr<list_reader::ListSource> SystemFiles::OpenList(
 
 bool SystemFiles::WouldDestroy(const std::string& output,
                                const std::string& input,
-                               common::Failure* failure) {
+                               common::Error* failure) {
   return common::WouldDestroy(platform::NativePath(output),
                               {platform::NativePath(input)},
                               common::Dash::kFile, failure);

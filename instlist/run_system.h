@@ -14,7 +14,7 @@ namespace run {
 class SystemConsole : public RunConsole {
  public:
   void Print(const std::string& line) override;
-  void Report(const std::string& what, const std::string& why) override;
+  void Report(const common::Error& error) override;
   void Warn(const std::string& what, const std::string& warning) override;
   void Flush() override;
   void WaitForKey(int ms) override;
@@ -39,11 +39,11 @@ class SystemFiles : public RunFiles {
   unsigned AnsiCodePage() override;
   bool Exists(const std::string& path) override;
   bool RefuseDeviceName(const std::string& path,
-                        common::Failure* failure) override;
+                        common::Error* failure) override;
   std::unique_ptr<list_reader::ListSource> OpenList(const std::string& path,
                                                     std::string* why) override;
   bool WouldDestroy(const std::string& output, const std::string& input,
-                    common::Failure* failure) override;
+                    common::Error* failure) override;
   bool MakeDirectory(const std::string& path, std::string* why) override;
   std::unique_ptr<TextOutput> CreateOutput(const std::string& path,
                                            std::string* why) override;

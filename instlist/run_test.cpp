@@ -81,10 +81,10 @@ class FakeWorld : public FakeParts, public RunConsole, public RunFiles {
   }
   // Every platform's run is checked against Windows' rule here.
   bool RefuseDeviceName(const std::string& path,
-                        common::Failure* failure) override {
+                        common::Error* failure) override {
     const std::string device = common::ReservedDeviceName(path);
     if (device.empty()) return false;
-    *failure = {path, common::DeviceNameReason(device)};
+    *failure = common::Error(path, common::DeviceNameReason(device), "");
     return true;
   }
   std::unique_ptr<list_reader::ListSource> OpenList(const std::string& path,
@@ -99,9 +99,9 @@ class FakeWorld : public FakeParts, public RunConsole, public RunFiles {
     return std::make_unique<FakeListSource>(list->second);
   }
   bool WouldDestroy(const std::string& output, const std::string& input,
-                    common::Failure* failure) override {
+                    common::Error* failure) override {
     if (output != input) return false;
-    *failure = {output, "is the list itself"};
+    *failure = common::Error(output, "is the list itself", "");
     return true;
   }
   bool MakeDirectory(const std::string& path, std::string* why) override {
@@ -225,18 +225,18 @@ TEST(RunTest, CommandLinesListsAndThePointerList) {
        true},
       // A list that cannot be opened or read changes nothing.
       {"missing list", {"snd\\none.txt", "out", "snd"}, three, NoChange, 1,
-       {kBanner, "snd"}, {"cannot open list snd\\none.txt: No such file or directory"},
+       {kBanner, "snd"}, {"snd\\none.txt: cannot open: No such file or directory"},
        kEarlier, false},
       {"list refused at its opening", kArgs, {"", -1, "Is a directory"}, NoChange, 1,
-       {kBanner, "snd"}, {"cannot open list snd\\list.txt: Is a directory"}, kEarlier,
+       {kBanner, "snd"}, {"snd\\list.txt: cannot open: Is a directory"}, kEarlier,
        false},
       {"list unreadable at once", kArgs, {three.text, 0}, NoChange, 1, {kBanner, "snd"},
-       {"cannot read list snd\\list.txt: Input/output error"}, kEarlier, false},
+       {"snd\\list.txt: cannot read: Input/output error"}, kEarlier, false},
       // The lines read are worked on, but the pointer list would lack the
       // rest: the earlier one stays.
       {"list unreadable after a line", kArgs, {three.text, 4}, NoChange, 1,
        {kBanner, "snd", "NULL INSTRUMENT..."},
-       {"cannot read list snd\\list.txt: Input/output error (snd\\out\\quavilist.68k "
+       {"snd\\list.txt: cannot read: Input/output error (snd\\out\\quavilist.68k "
         "is left as it was)"},
        kEarlier, true},
       // Windows' device names, refused before anything is opened.
@@ -261,21 +261,21 @@ TEST(RunTest, CommandLinesListsAndThePointerList) {
       {"output directory not made", kArgs, {"nul\n"},
        [](FakeWorld* world) { world->makeDirectoryFails = true; }, 1,
        {kBanner, "snd", "NULL INSTRUMENT..."},
-       {"cannot create output directory snd\\out: Permission denied (only its last "
+       {"snd\\out: cannot create: Permission denied (only its last "
         "level is made, and snd does not exist)"},
        PointerListOf({"    Quavi_ListEntry 0 ; 0 Empty/unused"}), false},
       {"pointer list not created", kArgs, {"nul\n"},
        [](FakeWorld* world) { world->createFails = true; }, 1,
        {kBanner, "snd", "NULL INSTRUMENT..."},
-       {"cannot create snd\\out\\quavilist.68k: Permission denied"}, kEarlier, true},
+       {"snd\\out\\quavilist.68k: cannot create: Permission denied"}, kEarlier, true},
       {"pointer list not written", kArgs, {"nul\n"},
        [](FakeWorld* world) { world->closeFails = true; }, 1,
        {kBanner, "snd", "NULL INSTRUMENT..."},
-       {"cannot write snd\\out\\quavilist.68k: No space left on device"}, kEarlier, true},
+       {"snd\\out\\quavilist.68k: cannot write: No space left on device"}, kEarlier, true},
       {"console lost", kArgs, {"nul\n"},
        [](FakeWorld* world) { world->writeError = "Broken pipe"; }, 1,
        {kBanner, "snd", "NULL INSTRUMENT..."},
-       {"cannot write to standard output: Broken pipe"},
+       {"standard output: cannot write: Broken pipe"},
        PointerListOf({"    Quavi_ListEntry 0 ; 0 Empty/unused"}), true},
   };
   for (const Row& row : rows) {

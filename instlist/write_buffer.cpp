@@ -24,11 +24,11 @@ bool WriteBuffer::Flush(FILE* file) {
 }
 
 bool WriteBuffer::Write(common::OutputFile* file, std::string_view text,
-                        common::OutputError* error) {
+                        common::Error* error) {
   return !Add(text) || Flush(file, error);
 }
 
-bool WriteBuffer::Flush(common::OutputFile* file, common::OutputError* error) {
+bool WriteBuffer::Flush(common::OutputFile* file, common::Error* error) {
   return Emptied(file->Write(bytes_, error));
 }
 

@@ -28,8 +28,8 @@ class WriteBuffer {
   // The same for an output file: false with `error` set when the write
   // failed.
   bool Write(common::OutputFile* file, std::string_view text,
-             common::OutputError* error);
-  bool Flush(common::OutputFile* file, common::OutputError* error);
+             common::Error* error);
+  bool Flush(common::OutputFile* file, common::Error* error);
 
  private:
   // Adds `text`; true once `size` bytes or more are collected.

@@ -19,7 +19,7 @@ constexpr int kExitUsage = 2;
 constexpr common::Dash kDash = common::Dash::kStandardStream;
 
 void Warn(const std::string& file, const std::string& warning) {
-  common::ReportError(kProgram, file, "warning: " + warning);
+  common::ReportError(kProgram, common::Error(file, common::kWarning, warning));
 }
 
 }  // namespace
@@ -46,25 +46,28 @@ int main(int argc, char** argv) {
   }
   const std::string& input = line.input;
   const std::string& output = line.output;
-  common::Failure failure;
+  common::Error failure;
   if (common::RefuseDeviceNames({input, output}, &failure) ||
       common::WouldDestroy(output, {input}, kDash, &failure)) {
     return common::ReportFailure(kProgram, failure);
   }
   std::string bytes, why;
-  switch (common::ReadNamedInput(input, preview::kMaxFileBytes, &bytes, &why)) {
+  switch (common::ReadNamedInput(input, preview::kMaxFileBytes, &bytes, &failure)) {
     case common::ReadResult::kOk:
       break;
     case common::ReadResult::kTooLong:
       return common::ReportFailure(
-          kProgram, {input, "is longer than any driver file this tool plays (" +
-                                std::to_string(preview::kMaxFileBytes) + " bytes)"});
+          kProgram, common::Error(input,
+                                  "is longer than any driver file this tool plays (" +
+                                      std::to_string(preview::kMaxFileBytes) +
+                                      " bytes)",
+                                  ""));
     case common::ReadResult::kFailed:
-      return common::ReportFailure(kProgram, {input, why});
+      return common::ReportFailure(kProgram, failure);
   }
   preview::Rendered rendered;
   if (!preview::Render(bytes, input, line.options, &rendered, &why)) {
-    return common::ReportFailure(kProgram, {input, why});
+    return common::ReportFailure(kProgram, common::Error(input, why, ""));
   }
   if (rendered.kind == preview::FileKind::kQsm && rendered.header.rate == 0) {
     Warn(input, "rate 0, the driver's default: played at " +
@@ -73,8 +76,8 @@ int main(int argc, char** argv) {
   }
   if (!rendered.lfoNote.empty()) Warn(input, rendered.lfoNote);
   if (!common::WriteNamedOutput(output, preview::WavFile(rendered.samples),
-                                &why)) {
-    return common::ReportFailure(kProgram, {output, why});
+                                &failure)) {
+    return common::ReportFailure(kProgram, failure);
   }
   return 0;
 }

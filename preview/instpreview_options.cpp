@@ -46,7 +46,7 @@ CommandLine Refused(const std::string& option, const std::string& value,
                     const std::string& why) {
   CommandLine line;
   line.outcome = Outcome::kRefused;
-  line.refusal = {option, "\"" + value + "\" " + why};
+  line.refusal = common::Error(option, "\"" + value + "\" " + why, "");
   return line;
 }
 

@@ -27,7 +27,7 @@ enum class Outcome {
 struct CommandLine {
   Outcome outcome = Outcome::kRun;
   common::InfoRequest info = common::InfoRequest::kNone;
-  common::Failure refusal;  // the option as `file`, what is wrong as `what`
+  common::Error refusal;  // the option as `file`, what is wrong as `what`
   std::string input;
   std::string output;
   preview::Options options;

@@ -57,7 +57,7 @@ TEST(InstpreviewOptions, WrongValuesAreRefusedWithTheOption) {
     const CommandLine line = ReadArgs(c.args);
     EXPECT_EQ(line.outcome, Outcome::kRefused) << c.what;
     EXPECT_EQ(line.refusal.file, c.option);
-    EXPECT_EQ(line.refusal.what, c.what);
+    EXPECT_EQ(common::ErrorText(line.refusal), c.option + ": " + c.what);
   }
 }
 

@@ -57,65 +57,57 @@ class PageOutput {
  public:
   explicit PageOutput(const std::string& path) : path_(path) {}
 
-  bool Open(std::string* why) {
+  bool Open(common::Error* error) {
     if (common::IsStandardStream(path_)) {
       common::UseBinaryMode(stdout);
       return true;
     }
-    common::OutputError error;
-    if (!file_.Create(path_, &error)) {
-      *why = error.Text();
-      return false;
-    }
-    return true;
+    return file_.Create(path_, error) || Named(error);
   }
 
   bool Write(const std::string& bytes) {
-    if (common::IsStandardStream(path_)) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-        why_ = "cannot write: " + common::SystemErrorText();
-        return false;
+    if (!failed_) {
+      if (common::IsStandardStream(path_)) {
+        failed_ = std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() &&
+                  !SystemFailed(&error_);
+      } else {
+        failed_ = !file_.Write(bytes, &error_) && !Named(&error_);
       }
-      return true;
     }
-    common::OutputError error;
-    if (!file_.Write(bytes, &error)) {
-      why_ = error.Text();
-      return false;
-    }
-    return true;
+    return !failed_;
   }
 
-  bool Commit(std::string* why) {
-    if (!why_.empty()) {
-      *why = why_;
+  bool Commit(common::Error* error) {
+    if (failed_) {
+      *error = error_;
       return false;
     }
     if (common::IsStandardStream(path_)) {
-      if (std::fflush(stdout) != 0) {
-        *why = "cannot write: " + common::SystemErrorText();
-        return false;
-      }
-      return true;
+      return std::fflush(stdout) == 0 || SystemFailed(error);
     }
-    common::OutputError error;
-    if (!file_.Commit(&error)) {
-      *why = error.Text();
-      return false;
-    }
-    return true;
+    return file_.Commit(error) || Named(error);
   }
-
-  const std::string& Failure() const { return why_; }
 
  private:
+  // Names the page in an error of the output file layer; false.
+  bool Named(common::Error* error) const {
+    error->file = path_;
+    return false;
+  }
+  // A write to standard output that failed; false.
+  bool SystemFailed(common::Error* error) const {
+    *error = common::Error(path_, common::kCannotWrite, common::SystemErrorText());
+    return false;
+  }
+
   std::string path_;
   common::OutputFile file_;
-  std::string why_;
+  bool failed_ = false;
+  common::Error error_;
 };
 
-int UsageFailure(const std::string& what, const std::string& why) {
-  common::ReportError(kProgram, what, why);
+int UsageFailure(const common::Error& error) {
+  common::ReportError(kProgram, error);
   return kExitUsage;
 }
 
@@ -130,9 +122,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> lfo;
   const std::vector<common::Option> valued = {{"--lfo", nullptr, &lfo, "a rate"}};
   common::CommandLine line;
-  common::Failure failure;
+  common::Error failure;
   if (!common::ReadCommandLine(kProgram, argc, argv, valued, &line, &failure)) {
-    return UsageFailure(failure.file, failure.what);
+    return UsageFailure(failure);
   }
   if (line.info != common::InfoRequest::kNone) {
     return common::AnswerInfoRequest(kProgram, line.info, kHelp);
@@ -145,7 +137,8 @@ int main(int argc, char** argv) {
   if (lfo) {
     int rate = preview::kLfoOff;
     if (!preview::ParseLfo(*lfo, &rate)) {
-      return UsageFailure("--lfo", "\"" + *lfo + "\" is no LFO rate: give 0-7 or off");
+      return UsageFailure(
+          common::Error("--lfo", "\"" + *lfo + "\" is no LFO rate", "give 0-7 or off"));
     }
     settings.options.lfo = rate;
   }
@@ -163,14 +156,12 @@ int main(int argc, char** argv) {
     return common::ReportFailure(kProgram, failure);
   }
   std::vector<report_rows::ListRow> rows;
-  std::string why;
   line_judgement::SystemSourceLooks looks;
-  if (!report_rows::ReadRows(state, &looks, &rows, &why)) {
-    return common::ReportFailure(kProgram,
-                                 {state.listPath, "cannot read the list: " + why});
+  if (!report_rows::ReadRows(state, &looks, &rows, &failure)) {
+    return common::ReportFailure(kProgram, failure);
   }
   PageOutput output(reportPath);
-  if (!output.Open(&why)) return common::ReportFailure(kProgram, {reportPath, why});
+  if (!output.Open(&failure)) return common::ReportFailure(kProgram, failure);
   const report_page::Heading heading{state.listPath, state.outDir,
                                      made_file::PreviewLimits(settings)};
   report_run::Outcome outcome;
@@ -178,16 +169,16 @@ int main(int argc, char** argv) {
       heading, rows, settings, report_run::Workers(),
       [&output](const std::string& bytes) { return output.Write(bytes); },
       &outcome);
-  if (!output.Commit(&why)) return common::ReportFailure(kProgram, {reportPath, why});
+  if (!output.Commit(&failure)) return common::ReportFailure(kProgram, failure);
   for (const report_run::Outcome::Line& line : outcome.lines) {
-    common::ReportError(kProgram, line.path, line.text);
+    common::ReportError(kProgram, common::Error(line.path, line.text, ""));
   }
   // The page shows every finding; what fails instlist's run fails this one
   // too, so a build that checks the list with instreport stops where
   // instlist would.
   for (const report_rows::ListRow& row : rows) {
     for (const std::string& error : row.errors) {
-      common::ReportError(kProgram, state.listPath, error);
+      common::ReportError(kProgram, common::Error(state.listPath, error, ""));
     }
   }
   return outcome.failed || report_rows::AnyErrors(rows) ? 1 : 0;

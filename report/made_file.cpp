@@ -40,7 +40,7 @@ bool ReadStart(const std::string& path, std::uint64_t count, std::string* bytes,
   errno = 0;
   std::ifstream in(common::StreamPath(path), std::ios::binary);
   if (!in) {
-    *why = "cannot open: " + common::OpenErrorText();
+    *why = "cannot open: " + common::OpenErrorText(path);
     return false;
   }
   bytes->assign(static_cast<std::size_t>(count), '\0');

@@ -34,13 +34,12 @@ std::string HeadStart() {
          "td.number { text-align: right; white-space: nowrap; }\n"
          "td.number .note { white-space: normal; text-align: left; }\n"
          "td.preview { white-space: nowrap; }\n"
-         "audio { width: 200px; height: 32px; vertical-align: middle; }\n"
+         "audio, button.play { width: 200px; height: 32px; vertical-align: middle; }\n"
          ".decoded { white-space: nowrap; margin-left: 0.3em; }\n"
          "tr.skipped { color: #777; }\n"
          ".warning { color: #a05000; }\n"
          ".failure { color: #c00000; font-weight: bold; }\n"
          ".note { color: #555; font-size: 90%; white-space: normal; }\n"
-         "audio { vertical-align: middle; }\n"
          "svg.wave { display: block; background: #f4f4f4; }\n"
          "svg.wave path { stroke: #2060a0; stroke-width: 1; fill: none; }\n"
          "</style>\n";
@@ -62,26 +61,28 @@ std::string Block(const char* cls, const std::string& text) {
   return std::string("<div class=\"") + cls + "\">" + Escaped(text) + "</div>";
 }
 
-std::string Player(const audio_encoding::Encoded& sound) {
-  // Nothing is decoded before a player is played: a media player for each
-  // of a table's hundreds of sounds would cost the page more to open than
-  // its bytes. The Seconds column states each length.
-  return "<audio controls preload=\"none\" data-expected=\"" +
-         Seconds(sound.seconds) + "\" src=\"data:" + sound.mediaType +
-         ";base64," + Base64(sound.bytes) + "\"></audio>";
+// A button that holds the sound; the page's script makes its player when it
+// is first pressed. An audio element for each of a table's hundreds of
+// sounds, even one that loads nothing, costs the page more to open than its
+// bytes. The Seconds column states each length.
+std::string PlayButton(const audio_encoding::Encoded& sound, const std::string& line) {
+  return "<button type=\"button\" class=\"play\" aria-label=\"Play the preview of line " +
+         line + "\" data-expected=\"" + Seconds(sound.seconds) + "\" data-src=\"data:" +
+         sound.mediaType + ";base64," + Base64(sound.bytes) +
+         "\"><span aria-hidden=\"true\">\xE2\x96\xB6</span> Play</button>";
 }
 
-std::string PreviewCell(const MadeFile& file) {
+std::string PreviewCell(const MadeFile& file, const std::string& line) {
   if (!file.present) return "";
   if (file.sameAsLine > 0) {
-    // The script puts a copy of that line's player here, if it has one.
-    const std::string line = std::to_string(file.sameAsLine);
-    return "<div class=\"same\" data-line=\"" + line +
+    // The script puts a copy of that line's play button here, if it has one.
+    const std::string first = std::to_string(file.sameAsLine);
+    return "<div class=\"same\" data-line=\"" + first +
            "\"><span class=\"decoded\"></span>" +
-           Block("note", "the same file as line " + line) + "</div>";
+           Block("note", "the same file as line " + first) + "</div>";
   }
   if (!file.hasPreview) return Block("warning", "no preview: " + file.noPreview);
-  std::string html = Player(file.sound) + "<span class=\"decoded\"></span>" +
+  std::string html = PlayButton(file.sound, line) + "<span class=\"decoded\"></span>" +
                      file.waveform;
   if (!file.cut.empty()) html += Block("note", file.cut);
   return html;
@@ -184,7 +185,7 @@ std::string Row(const report_rows::ListRow& row, const MadeFile& file,
   html += Cell(Escaped(row.kind), "kind");
   html += Cell(Escaped(row.sourceName), "name");
   html += FileCells(row, file, outDir);
-  html += Cell(PreviewCell(file), "preview");
+  html += Cell(PreviewCell(file, line), "preview");
   html += Cell(notes, "notes");
   return html + "</tr>\n";
 }

@@ -78,7 +78,7 @@ void AddLabelWarnings(std::vector<ListRow>* rows) {
 }
 
 bool ReadRows(const RunState& state, line_judgement::SourceLooks* looks,
-              std::vector<ListRow>* rows, std::string* why) {
+              std::vector<ListRow>* rows, common::Error* error) {
   std::int64_t slot = 0;
   const bool read = list_reader::ForEachLine(
       state.listPath,
@@ -93,7 +93,7 @@ bool ReadRows(const RunState& state, line_judgement::SourceLooks* looks,
                                   slot, skipped, endedAtLf, state, looks));
         if (rows->back().slot >= 0) ++slot;
       },
-      why);
+      error);
   if (!read) return false;
   AddLabelWarnings(rows);
   return true;

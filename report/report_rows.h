@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "line_judgement.h"
+#include "messages.h"
 #include "run_state.h"
 
 namespace report_rows {
@@ -54,11 +55,11 @@ ListRow RowOfLine(const std::string& line, std::int64_t lineIndex,
 // Adds the label warnings to the rows that give the labels.
 void AddLabelWarnings(std::vector<ListRow>* rows);
 
-// Reads the list of `state` into `rows`. False with the reason in `why`
-// when the list cannot be opened or read. A line too long is reported on
+// Reads the list of `state` into `rows`. False with `error` naming the list
+// when it cannot be opened or read. A line too long is reported on
 // standard error as instlist reports it ("instreport: list line 7: longer
 // than 65536 bytes: skipped").
 bool ReadRows(const RunState& state, line_judgement::SourceLooks* looks,
-              std::vector<ListRow>* rows, std::string* why);
+              std::vector<ListRow>* rows, common::Error* error);
 
 }  // namespace report_rows

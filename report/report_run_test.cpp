@@ -34,9 +34,10 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
   const std::string base = dir.path().string();
   const RunState state = BuildRunState({base + "/list.txt", "out", base});
   std::vector<report_rows::ListRow> rows;
-  std::string why;
+  common::Error error;
   line_judgement::SystemSourceLooks looks;
-  ASSERT_TRUE(report_rows::ReadRows(state, &looks, &rows, &why)) << why;
+  ASSERT_TRUE(report_rows::ReadRows(state, &looks, &rows, &error))
+      << common::ErrorText(error);
   std::string pages[2];
   const unsigned workers[2] = {1, 4};
   for (int k = 0; k < 2; ++k) {
@@ -53,7 +54,8 @@ TEST(Run, ParallelRowsGiveTheSerialPage) {
   }
   EXPECT_EQ(pages[0], pages[1]);
   std::size_t players = 0;
-  for (std::size_t at = 0; (at = pages[1].find("<audio", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = pages[1].find("class=\"play\"", at)) != std::string::npos;
+       ++at) {
     ++players;
   }
   EXPECT_EQ(players, 12u);

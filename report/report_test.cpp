@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "list_reader.h"
 #include "name_text.h"
 #include "report_page.h"
 #include "report_rows.h"
 #include "run_state.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -13,24 +15,29 @@ class NoFiles : public line_judgement::SourceLooks {
   line_judgement::SourceLook Look(const std::string&) override { return {}; }
 };
 
+// The rows of a list file that holds `lines`, read as instreport reads it.
 std::vector<report_rows::ListRow> Rows(const std::vector<std::string>& lines) {
-  const RunState state = BuildRunState({"list.txt", "out", "song"});
+  const testing_support::TempDir dir;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  dir.Write("list.txt", text);
+  const RunState state = BuildRunState({(dir.path() / "list.txt").string(), "out", "song"});
   NoFiles noFiles;
   std::vector<report_rows::ListRow> rows;
-  std::int64_t slot = 0;
-  for (const std::string& line : lines) {
-    rows.push_back(report_rows::RowOfLine(line, static_cast<std::int64_t>(rows.size()),
-                                          slot, false, true, state, &noFiles));
-    if (rows.back().slot >= 0) ++slot;
-  }
-  report_rows::AddLabelWarnings(&rows);
+  std::string why;
+  EXPECT_TRUE(report_rows::ReadRows(state, &noFiles, &rows, &why)) << why;
+  EXPECT_EQ(rows.size(), lines.size());
   return rows;
 }
 
 TEST(Rows, SlotsCountEveryEntryNulIncludedAndSkipOthers) {
+  // A line too long for the list is skipped and takes no slot.
   const auto rows = Rows({"vgi piano.vgi", "", "nul", "mid theme.mid",
-                          "WAV kick.wav 8000", "pcm hat.pcm 8000", "qfm organ.qfm"});
-  const std::int64_t slots[] = {0, -1, 1, -1, -1, 2, 3};
+                          "WAV kick.wav 8000", "pcm hat.pcm 8000", "qfm organ.qfm",
+                          "qfm " + std::string(list_reader::kMaxLineBytes, 'x'),
+                          "qsm last.qsm"});
+  const std::int64_t slots[] = {0, -1, 1, -1, -1, 2, 3, -1, 4};
+  ASSERT_EQ(rows.size(), std::size(slots));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].lineNumber, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(rows[i].slot, slots[i]) << i;
@@ -51,6 +58,7 @@ TEST(Rows, SlotsCountEveryEntryNulIncludedAndSkipOthers) {
   EXPECT_TRUE(rows[0].fm);
   EXPECT_TRUE(rows[5].sample);
   EXPECT_EQ(rows[6].madeName, "organ.qfm");
+  EXPECT_NE(rows[7].skipped.find("bytes: skipped"), std::string::npos);
 }
 
 TEST(Rows, WarningsLandOnTheirLines) {
@@ -110,8 +118,12 @@ TEST(Page, MissingFilesSkippedLinesAndTotalsAreShown) {
             std::string::npos);
   EXPECT_NE(html.find("class=\"failure\">is a FIFO, not a made file"), std::string::npos);
   EXPECT_NE(html.find("no preview: QPS files are not rendered"), std::string::npos);
-  EXPECT_NE(html.find("data-expected=\"1.250\" src=\"data:audio/ogg;base64,T2dnUw==\""),
+  // The sound waits in a button that makes its player when pressed.
+  EXPECT_NE(html.find("<button type=\"button\" class=\"play\" aria-label=\"Play the "
+                      "preview of line 1\" data-expected=\"1.250\" "
+                      "data-src=\"data:audio/ogg;base64,T2dnUw==\">"),
             std::string::npos);
+  EXPECT_EQ(html.find("<audio"), std::string::npos);
   EXPECT_NE(html.find("<div class=\"same\" data-line=\"9\">"), std::string::npos);
   // An FM row says how long its note plays.
   EXPECT_NE(html.find("to silence\">1.250</span>"), std::string::npos);

@@ -13,7 +13,7 @@
 
 namespace fm_program {
 
-using common::Failure;
+using common::Error;
 
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
@@ -38,35 +38,37 @@ int Run(const char* program, fm_instrument::SourceFormat format, int argc,
   const std::string input = argv[1];
   const std::string output = argv[2];
   const std::size_t size = fm_instrument::SourceSize(format);
-  common::Failure device;
+  common::Error device;
   if (common::RefuseDeviceNames({input, output}, &device) ||
       common::WouldDestroy(output, {input}, common::Dash::kFile, &device)) {
     return common::ReportFailure(program, device);
   }
 
   std::string bytes;
-  std::string why;
-  switch (common::ReadInput(input, size, &bytes, &why)) {
+  common::Error error;
+  switch (common::ReadInput(input, size, &bytes, &error)) {
     case common::ReadResult::kOk:
       break;
     case common::ReadResult::kTooLong:
       return common::ReportFailure(
-          program, Failure{input, "is longer than " + std::to_string(size) +
-                                      " bytes, a " +
-                                      fm_instrument::FormatName(format) +
-                                      " instrument is exactly " +
-                                      std::to_string(size) + " bytes"});
+          program, Error(input,
+                         "is longer than " + std::to_string(size) + " bytes, a " +
+                             fm_instrument::FormatName(format) +
+                             " instrument is exactly " + std::to_string(size) +
+                             " bytes",
+                         ""));
     case common::ReadResult::kFailed:
-      return common::ReportFailure(program, Failure{input, why});
+      return common::ReportFailure(program, error);
   }
 
   fm_instrument::Instrument instrument;
+  std::string why;
   if (!fm_instrument::ParseInstrument(bytes, format, &instrument, &why)) {
-    return common::ReportFailure(program, Failure{input, why});
+    return common::ReportFailure(program, Error(input, why, ""));
   }
   if (!common::WriteWholeOutput(output, fm_instrument::PackQfm(instrument),
-                                      &why)) {
-    return common::ReportFailure(program, Failure{output, why});
+                                &error)) {
+    return common::ReportFailure(program, error);
   }
   return 0;
 }

@@ -39,10 +39,12 @@ int main(int argc, char** argv) {
   std::uint16_t rate = 0;
   if (argc == 4 && !sample::ParseRate(argv[3], &rate)) {
     return common::ReportFailure(
-        kProgram, {input, "rate \"" + std::string(argv[3]) +
-                              "\" is not a whole number from 1 to 65535"});
+        kProgram, common::Error(input,
+                                "rate \"" + std::string(argv[3]) +
+                                    "\" is not a whole number from 1 to 65535",
+                                ""));
   }
-  common::Failure failure;
+  common::Error failure;
   if (common::RefuseDeviceNames({input, output}, &failure) ||
       common::WouldDestroy(output, {input}, common::Dash::kFile, &failure)) {
     return common::ReportFailure(kProgram, failure);

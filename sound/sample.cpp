@@ -25,18 +25,18 @@ void AppendBigEndian(std::string* bytes, std::uint32_t value, int size) {
   }
 }
 
-bool Fail(common::Failure* failure, const std::string& file,
-          const std::string& what) {
-  *failure = common::Failure{file, what};
+bool Fail(common::Error* failure, const std::string& file,
+          const std::string& whatFailed, const std::string& reason = "") {
+  *failure = common::Error(file, whatFailed, reason);
   return false;
 }
 
-std::string WithReason(const std::string& what, const std::string& reason) {
-  return reason.empty() ? what : what + ": " + reason;
-}
-
-std::string WithReason(const std::string& what) {
-  return WithReason(what, common::SystemErrorText());
+// An error of the output file, as the output file layer gave it.
+bool Fail(common::Error* failure, const std::string& file,
+          const common::Error& error) {
+  *failure = error;
+  failure->file = file;
+  return false;
 }
 
 std::string TooManySamples(std::uint64_t maxCount) {
@@ -59,19 +59,19 @@ bool MeasureSize(std::ifstream& in, std::uint64_t* size) {
 }
 
 bool WriteOrFail(common::OutputFile* out, const std::string& bytes,
-                 const std::string& output, common::Failure* failure) {
-  common::OutputError error;
+                 const std::string& output, common::Error* failure) {
+  common::Error error;
   if (out->Write(bytes, &error)) {
     return true;
   }
-  return Fail(failure, output, error.Text());
+  return Fail(failure, output, error);
 }
 
 // Copies the `count` samples of `in` into `out`, in chunks; fails when the
 // input turns out to hold another number of samples than measured.
 bool CopySamples(std::istream& in, const std::string& input,
                  std::uint64_t count, common::OutputFile* out,
-                 const std::string& output, common::Failure* failure) {
+                 const std::string& output, common::Error* failure) {
   const std::string changed =
       "changed size while being read (" + std::to_string(count) +
       " bytes when opened)";
@@ -80,13 +80,13 @@ bool CopySamples(std::istream& in, const std::string& input,
   for (;;) {
     errno = 0;
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+    if (in.bad()) return Fail(failure, input, common::kCannotRead, common::SystemErrorText());
     const auto got = static_cast<std::uint64_t>(in.gcount());
     if (got > count - copied) return Fail(failure, input, changed);
     copied += got;
-    common::OutputError error;
+    common::Error error;
     if (!out->Write(chunk.data(), static_cast<std::size_t>(got), &error)) {
-      return Fail(failure, output, error.Text());
+      return Fail(failure, output, error);
     }
     if (in.eof()) {
       return copied == count || Fail(failure, input, changed);
@@ -100,12 +100,12 @@ bool CopySamples(std::istream& in, const std::string& input,
 bool ReadPiece(std::istream& in, const std::string& input,
                std::vector<char>* chunk, std::uint64_t maxCount,
                std::uint64_t* total, std::size_t* got,
-               common::Failure* failure) {
+               common::Error* failure) {
   *got = 0;
   if (in.eof()) return true;
   errno = 0;
   in.read(chunk->data(), static_cast<std::streamsize>(chunk->size()));
-  if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+  if (in.bad()) return Fail(failure, input, common::kCannotRead, common::SystemErrorText());
   *got = static_cast<std::size_t>(in.gcount());
   if (*got > maxCount - *total) {
     return Fail(failure, input, TooManySamples(maxCount));
@@ -120,7 +120,7 @@ bool ReadPiece(std::istream& in, const std::string& input,
 bool StreamThenCount(std::istream& in, const std::string& input,
                      std::uint16_t rate, std::uint64_t maxCount,
                      common::OutputFile* out, const std::string& output,
-                     common::Failure* failure) {
+                     common::Error* failure) {
   if (!WriteOrFail(out, QsmHeader(rate, 0), output, failure)) return false;
   std::vector<char> chunk(kChunkSize);
   std::uint64_t count = 0;
@@ -130,24 +130,24 @@ bool StreamThenCount(std::istream& in, const std::string& input,
       return false;
     }
     if (got == 0) break;
-    common::OutputError error;
+    common::Error error;
     if (!out->Write(chunk.data(), got, &error)) {
-      return Fail(failure, output, error.Text());
+      return Fail(failure, output, error);
     }
   }
   const std::string header = QsmHeader(rate, static_cast<std::uint32_t>(count));
-  common::OutputError error;
+  common::Error error;
   if (!WriteOrFail(out, Padding(count), output, failure)) return false;
   return out->WriteAt(0, header.data(), header.size(), &error) ||
-         Fail(failure, output, error.Text());
+         Fail(failure, output, error);
 }
 
 // Copies everything of `spool` into `out`, from its start; `count` bytes.
 bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
-               const std::string& output, common::Failure* failure) {
+               const std::string& output, common::Error* failure) {
   errno = 0;
   if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
-    return Fail(failure, output, WithReason("cannot read a temporary file"));
+    return Fail(failure, output, "cannot read a temporary file", common::SystemErrorText());
   }
   std::vector<char> chunk(kChunkSize);
   std::uint64_t copied = 0;
@@ -155,12 +155,12 @@ bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
     const std::size_t got =
         common::ReadRetrying(spool, chunk.data(), chunk.size());
     if (got == 0) {
-      return Fail(failure, output, WithReason("cannot read a temporary file"));
+      return Fail(failure, output, "cannot read a temporary file", common::SystemErrorText());
     }
     copied += got;
-    common::OutputError error;
+    common::Error error;
     if (!out->Write(chunk.data(), got, &error)) {
-      return Fail(failure, output, error.Text());
+      return Fail(failure, output, error);
     }
   }
   return true;
@@ -173,7 +173,7 @@ bool CopySpool(std::FILE* spool, std::uint64_t count, common::OutputFile* out,
 bool SpoolThenCopy(std::istream& in, const std::string& input,
                    std::uint16_t rate, std::uint64_t maxCount,
                    common::OutputFile* out, const std::string& output,
-                   common::Failure* failure) {
+                   common::Error* failure) {
   std::string why;
   std::FILE* spool = common::OpenScratchFile(&why);
   if (spool == nullptr) return Fail(failure, input, why);
@@ -187,7 +187,7 @@ bool SpoolThenCopy(std::istream& in, const std::string& input,
     errno = 0;
     if (std::fwrite(chunk.data(), 1, got, spool) != got) {
       held = Fail(failure, input,
-                  WithReason("cannot write to a temporary file"));
+                  "cannot write to a temporary file", common::SystemErrorText());
       break;
     }
   }
@@ -223,11 +223,11 @@ std::string Padding(std::uint64_t count) {
 
 bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
-                       common::Failure* failure) {
+                       common::Error* failure) {
   errno = 0;
   std::ifstream in(common::StreamPath(input), std::ios::binary);
   if (!in) {
-    return Fail(failure, input, WithReason("cannot open", common::OpenErrorText()));
+    return Fail(failure, input, common::kCannotOpen, common::OpenErrorText(input));
   }
 
   // The header holds the count. An input that can seek is measured, then
@@ -239,20 +239,25 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
   const bool measured = MeasureSize(in, &count);
   if (measured) {
     // A first read, before a size is trusted: a directory seeks, then fails
-    // here.
+    // here, and is reported as every program reports it, as no input to
+    // open.
     errno = 0;
     in.peek();
-    if (in.bad()) return Fail(failure, input, WithReason("cannot read"));
+    if (in.bad()) {
+      return Fail(failure, input,
+                  errno == EISDIR ? common::kCannotOpen : common::kCannotRead,
+                  common::SystemErrorText());
+    }
     in.clear();
     if (count > maxCount) return Fail(failure, input, TooManySamples(maxCount));
   }
 
   common::OutputFile out;
-  common::OutputError error;
+  common::Error error;
   if (!out.Create(output, &error)) {
-    return Fail(failure, output, error.Text());
+    return Fail(failure, output, error);
   }
-  common::Failure copyFailure;
+  common::Error copyFailure;
   bool written = false;
   if (measured) {
     written =
@@ -272,7 +277,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
     *failure = copyFailure;
     return false;
   }
-  if (!out.Commit(&error)) return Fail(failure, output, error.Text());
+  if (!out.Commit(&error)) return Fail(failure, output, error);
   return true;
 }
 

@@ -38,6 +38,6 @@ std::string Padding(std::uint64_t count);
 // the file and what is wrong.
 bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
-                       common::Failure* failure);
+                       common::Error* failure);
 
 }  // namespace sample

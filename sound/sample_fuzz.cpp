@@ -124,13 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::remove(output.c_str());
 
-  common::Failure failure;
+  common::Error failure;
   const bool converted =
       sample::ConvertSampleFile(input, output, rate, limit, &failure);
   if (rest.size() > limit) {
     Require(!converted, "more samples than the limit are refused");
     Require(failure.file == input, "the message names the input");
-    Require(failure.what.find(std::to_string(limit)) != std::string::npos,
+    Require(failure.whatFailed.find(std::to_string(limit)) != std::string::npos,
             "the message names the limit");
     Require(!Exists(output), "a refused input leaves no output");
   } else {

@@ -61,9 +61,9 @@ TEST(Sample, ConvertedFileIsHeaderSamplesAndPadToEvenLength) {
     const std::string in = (dir.path() / "in.raw").string();
     const std::string out = (dir.path() / "out.qsm").string();
     dir.Write("in.raw", c.samples);
-    common::Failure failure;
+    common::Error failure;
     ASSERT_TRUE(ConvertSampleFile(in, out, c.rate, kMaxSampleCount, &failure))
-        << failure.what;
+        << common::ErrorText(failure);
     EXPECT_EQ(dir.Read("out.qsm"), c.expected) << c.samples.size();
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.raw", "out.qsm"}));
   }
@@ -74,7 +74,7 @@ TEST(Sample, LargeInputIsCopiedAcrossChunks) {
   std::string samples;
   for (int i = 0; i < 200001; ++i) samples.push_back(static_cast<char>(i * 7));
   dir.Write("in.raw", samples);
-  common::Failure failure;
+  common::Error failure;
   ASSERT_TRUE(ConvertSampleFile((dir.path() / "in.raw").string(),
                                 (dir.path() / "out.qsm").string(), 0,
                                 kMaxSampleCount, &failure));
@@ -86,10 +86,10 @@ TEST(Sample, TooManySamplesLeaveNoOutputBehind) {
   dir.Write("in.raw", "12345");
   const std::string in = (dir.path() / "in.raw").string();
   const std::string out = (dir.path() / "out.qsm").string();
-  common::Failure failure;
+  common::Error failure;
   EXPECT_FALSE(ConvertSampleFile(in, out, 0, 4, &failure));
   EXPECT_EQ(failure.file, in);
-  EXPECT_EQ(failure.what, "holds more than 4 samples, the most a QSM file can count");
+  EXPECT_EQ(failure.whatFailed, "holds more than 4 samples, the most a QSM file can count");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.raw"});
 
   EXPECT_TRUE(ConvertSampleFile(in, out, 0, 5, &failure));  // exactly the limit
@@ -106,28 +106,21 @@ TEST(Sample, PipeInputIsCountedAsItIsRead) {
   ASSERT_EQ(mkfifo(in.c_str(), 0666), 0);
   for (const std::uint64_t maxCount : {3u, 2u}) {
     std::thread writer([&] { std::ofstream(in, std::ios::binary) << samples; });
-    common::Failure failure;
+    common::Error failure;
     const bool converted = ConvertSampleFile(in, out, 8000, maxCount, &failure);
     writer.join();
     if (maxCount == 3) {
-      ASSERT_TRUE(converted) << failure.what;
+      ASSERT_TRUE(converted) << common::ErrorText(failure);
       EXPECT_EQ(dir.Read("out.qsm"), QsmHeader(8000, 3) + samples + "\x80");
       std::filesystem::remove(out);
     } else {
       EXPECT_FALSE(converted);
-      EXPECT_EQ(failure.what,
+      EXPECT_EQ(failure.whatFailed,
                 "holds more than 2 samples, the most a QSM file can count");
       EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pipe"});
     }
   }
 }
-#endif
-
-// POSIX opens a directory and fails on reading it; Windows fails to open.
-#ifdef _WIN32
-constexpr const char* kDirectoryFailure = "cannot open";
-#else
-constexpr const char* kDirectoryFailure = "cannot read";
 #endif
 
 TEST(Sample, UnreadableInputOrUncreatableOutputNamesThatFile) {
@@ -141,15 +134,15 @@ TEST(Sample, UnreadableInputOrUncreatableOutputNamesThatFile) {
       {(dir.path() / "missing.raw").string(), (dir.path() / "o.qsm").string(),
        (dir.path() / "missing.raw").string(), "cannot open"},
       {(dir.path() / "folder.raw").string(), (dir.path() / "o.qsm").string(),
-       (dir.path() / "folder.raw").string(), kDirectoryFailure},
+       (dir.path() / "folder.raw").string(), "cannot open"},
       {in, (dir.path() / "nodir" / "o.qsm").string(),
        (dir.path() / "nodir" / "o.qsm").string(), "cannot create"},
   };
   for (const Case& c : cases) {
-    common::Failure failure;
+    common::Error failure;
     EXPECT_FALSE(ConvertSampleFile(c.input, c.output, 0, kMaxSampleCount, &failure));
     EXPECT_EQ(failure.file, c.file);
-    EXPECT_EQ(failure.what.substr(0, c.what.size()), c.what) << failure.what;
+    EXPECT_EQ(failure.whatFailed, c.what) << common::ErrorText(failure);
   }
   EXPECT_EQ(dir.Entries(),
             (std::vector<std::string>{"folder.raw/", "folder.raw/x", "in.raw"}));

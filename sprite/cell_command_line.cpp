@@ -34,7 +34,7 @@ const char* ProgramName(Program program) {
 }  // namespace
 
 bool Parse(int argc, char** argv, Program program, CommandLine* line,
-           common::Failure* failure) {
+           common::Error* failure) {
   *line = CommandLine{};
   std::vector<common::Option> options;
   for (const ProgramOption& entry : OptionsOf(line)) {

@@ -28,7 +28,7 @@ struct CommandLine {
 // Reads argv[1] on as common::ReadCommandLine does, with the options of
 // `program`; --grid-color is --grid-colour.
 bool Parse(int argc, char** argv, Program program, CommandLine* line,
-           common::Failure* failure);
+           common::Error* failure);
 
 // A decimal whole number from 1 to `max`, digits only. Returns false for
 // anything else.

@@ -6,11 +6,11 @@ namespace cell_command_line {
 namespace {
 
 bool ParseArgs(std::vector<std::string> args, bool pictureOptions, CommandLine* line,
-               common::Failure* failure = nullptr) {
+               common::Error* failure = nullptr) {
   args.insert(args.begin(), "program");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
-  common::Failure ignored;
+  common::Error ignored;
   return Parse(static_cast<int>(argv.size()), argv.data(),
                pictureOptions ? Program::kCells2Png : Program::kPng2Cells, line,
                failure != nullptr ? failure : &ignored);
@@ -76,7 +76,9 @@ TEST(CellCommandLine, UnknownOptionsAndOptionsWithoutTheirValue) {
   const struct {
     std::vector<std::string> args;
     bool pictureOptions;
-    common::Failure failure;
+    struct {
+      std::string file, text;  // the report's text after the argument
+    } failure;
   } cases[] = {
       {{"-s", "a", "b"}, true, {"-s", "unknown option (cells2png --help lists the options)"}},
       {{"--sprite", "a", "b"}, false,
@@ -99,10 +101,10 @@ TEST(CellCommandLine, UnknownOptionsAndOptionsWithoutTheirValue) {
   };
   for (const auto& c : cases) {
     CommandLine line;
-    common::Failure failure;
+    common::Error failure;
     EXPECT_FALSE(ParseArgs(c.args, c.pictureOptions, &line, &failure)) << c.args[0];
     EXPECT_EQ(failure.file, c.failure.file);
-    EXPECT_EQ(failure.what, c.failure.what);
+    EXPECT_EQ(common::ErrorText(failure), c.failure.file + ": " + c.failure.text);
   }
 }
 

@@ -56,8 +56,13 @@ constexpr std::uint64_t kMaxCellBytes =
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 28;
 constexpr std::uint64_t kMaxPictureSide = 1000000;
 
-int Fail(const common::Failure& failure) {
+int Fail(const common::Error& failure) {
   return common::ReportFailure(kProgram, failure);
+}
+
+// A value or a file that a check finds wrong, in the check's words.
+int Fail(const std::string& file, const std::string& wrong) {
+  return Fail(common::Error(file, wrong, ""));
 }
 
 std::string NotANumber(const std::string& text, std::size_t max) {
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
     return refused;
   }
   cell_command_line::CommandLine line;
-  common::Failure failure;
+  common::Error failure;
   if (!cell_command_line::Parse(argc, argv, cell_command_line::Program::kCells2Png,
                                 &line, &failure)) {
     common::ReportFailure(kProgram, failure);
@@ -128,15 +133,15 @@ int main(int argc, char** argv) {
   options.grid = line.grid || line.gridColour.has_value();
   if (line.operands.size() == 3 &&
       !cell_command_line::ParseCount(line.operands[2], kMaxPerRow, &options.perRow)) {
-    return Fail({"PER_ROW", NotANumber(line.operands[2], kMaxPerRow)});
+    return Fail("PER_ROW", NotANumber(line.operands[2], kMaxPerRow));
   }
   if (line.scale && !cell_command_line::ParseCount(*line.scale, kMaxScale, &options.scale)) {
-    return Fail({"--scale", NotANumber(*line.scale, kMaxScale)});
+    return Fail("--scale", NotANumber(*line.scale, kMaxScale));
   }
   cell_image::Rgb gridColour;
   if (line.gridColour && !cell_command_line::ParseColour(*line.gridColour, &gridColour)) {
-    return Fail({"--grid-colour", "\"" + *line.gridColour +
-                                      "\" is not a colour RRGGBB (6 hexadecimal digits)"});
+    return Fail("--grid-colour", "\"" + *line.gridColour +
+                                      "\" is not a colour RRGGBB (6 hexadecimal digits)");
   }
   std::vector<std::string> inputs = {input};
   if (line.palettePath) inputs.push_back(*line.palettePath);
@@ -149,29 +154,30 @@ int main(int argc, char** argv) {
   std::string why;
   png_file::PngHeader source;
   if (line.palettePath) {
-    if (!png_file::ReadPngHeaderFile(*line.palettePath, &source, &why)) {
-      return Fail({*line.palettePath, why});
+    if (!png_file::ReadPngHeaderFile(*line.palettePath, &source, &failure)) {
+      return Fail(failure);
     }
     why = png_file::NotIndexedProblem(source);
-    if (!why.empty()) return Fail({*line.palettePath, why});
+    if (!why.empty()) return Fail(*line.palettePath, why);
   }
   std::string cells;
-  if (!png_file::ReadFileUpTo(input, kMaxCellBytes, &cells, &why)) {
-    return Fail({input, why});
+  if (!png_file::ReadFileUpTo(input, kMaxCellBytes, &cells, &failure)) {
+    return Fail(failure);
   }
-  if (cells.empty()) return Fail({input, "is empty, there are no cells to draw"});
+  if (cells.empty()) return Fail(input, "is empty, there are no cells to draw");
   if (png_file::StartsWithSignature(cells)) {
-    return Fail({input, "starts with the PNG signature: it is a picture, not "
+    return Fail(input, "starts with the PNG signature: it is a picture, not "
                         "cells (cells2png reads IN.bin and writes OUT.png, in "
-                        "that order)"});
+                        "that order)");
   }
   why = PictureSizeProblem(cells.size(), options);
-  if (!why.empty()) return Fail({input, why});
+  if (!why.empty()) return Fail(input, why);
   if (cells.size() % cell_image::kCellBytes != 0) {
-    common::ReportFailure(
-        kProgram, {input, "warning: " + std::to_string(cells.size()) +
-                              " bytes are not whole 32-byte cells; the last "
-                              "cell is drawn padded with index 0"});
+    common::ReportError(
+        kProgram, common::Error(input, common::kWarning,
+                                std::to_string(cells.size()) +
+                                    " bytes are not whole 32-byte cells; the last "
+                                    "cell is drawn padded with index 0"));
   }
 
   png_file::IndexedPng picture;
@@ -185,6 +191,6 @@ int main(int argc, char** argv) {
                                   ? gridColour
                                   : cell_image::FreeGridColour(picture.palette));
   }
-  if (!png_file::WritePngFile(output, picture, &why)) return Fail({output, why});
+  if (!png_file::WritePngFile(output, picture, &failure)) return Fail(failure);
   return 0;
 }

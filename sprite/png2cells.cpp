@@ -39,7 +39,7 @@ constexpr const char* kHelp =
     "An option's value may also follow it after '=', as in --palette-out=FILE.\n"
     "IN.png or OUT.bin may be - for standard input or output.\n";
 
-int Fail(const common::Failure& failure) {
+int Fail(const common::Error& failure) {
   return common::ReportFailure(kProgram, failure);
 }
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     return refused;
   }
   cell_command_line::CommandLine line;
-  common::Failure failure;
+  common::Error failure;
   if (!cell_command_line::Parse(argc, argv, cell_command_line::Program::kPng2Cells,
                                 &line, &failure)) {
     common::ReportFailure(kProgram, failure);
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   const std::string& output = line.operands[1];
   if (line.paletteOutPath && common::IsStandardStream(output) &&
       common::IsStandardStream(*line.paletteOutPath)) {
-    return Fail({"-", "is given for both outputs: standard output can take only one"});
+    return Fail(common::Error(
+        "-", "is given for both outputs: standard output can take only one", ""));
   }
   std::vector<std::string> paths = {input, output};
   if (line.paletteOutPath) paths.push_back(*line.paletteOutPath);
@@ -84,19 +85,21 @@ int main(int argc, char** argv) {
   std::string bytes;
   std::string why;
   png_file::PngHeader header;
-  if (!png_file::ReadFileUpTo(input, png_file::kMaxFileBytes, &bytes, &why) ||
-      !png_file::ReadHeader(bytes, &header, &why)) {
-    return Fail({input, why});
+  if (!png_file::ReadFileUpTo(input, png_file::kMaxFileBytes, &bytes, &failure)) {
+    return Fail(failure);
+  }
+  if (!png_file::ReadHeader(bytes, &header, &why)) {
+    return Fail(common::Error(input, why, ""));
   }
   why = png_file::NotIndexedProblem(header);
   if (why.empty()) why = cell_image::CellSizeProblem(header.width, header.height, line.sprites);
-  if (!why.empty()) return Fail({input, why});
+  if (!why.empty()) return Fail(common::Error(input, why, ""));
 
   png_file::IndexedPng png;
   std::string cells;
   if (!png_file::Decode(bytes, &png, &why) ||
       !cell_image::CutIntoCells(png.image, line.sprites, &cells, &why)) {
-    return Fail({input, why});
+    return Fail(common::Error(input, why, ""));
   }
   // The cells and the palette go out together, or neither does.
   std::vector<common::NamedOutput> outputs = {{output, cells}};
@@ -104,9 +107,6 @@ int main(int argc, char** argv) {
     outputs.push_back(
         {*line.paletteOutPath, colour_ram::PaletteWords(png.palette)});
   }
-  std::size_t failed = 0;
-  if (!common::WriteNamedOutputsTogether(outputs, &failed, &why)) {
-    return Fail({outputs[failed].path, why});
-  }
+  if (!common::WriteNamedOutputsTogether(outputs, &failure)) return Fail(failure);
   return 0;
 }

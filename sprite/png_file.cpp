@@ -279,13 +279,15 @@ bool Encode(const IndexedPng& png, const EncodeOptions& options,
 }
 
 bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
-                  std::string* bytes, std::string* why) {
-  switch (common::ReadNamedInput(path, maxBytes, bytes, why)) {
+                  std::string* bytes, common::Error* error) {
+  switch (common::ReadNamedInput(path, maxBytes, bytes, error)) {
     case common::ReadResult::kOk:
       return true;
     case common::ReadResult::kTooLong:
-      *why = "is longer than " + std::to_string(maxBytes) +
-             " bytes, more than this tool reads";
+      *error = common::Error(path,
+                             "is longer than " + std::to_string(maxBytes) +
+                                 " bytes, more than this tool reads",
+                             "");
       return false;
     case common::ReadResult::kFailed:
       break;
@@ -293,23 +295,35 @@ bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
   return false;
 }
 
-bool ReadPngFile(const std::string& path, IndexedPng* png, std::string* why) {
-  std::string bytes;
-  return ReadFileUpTo(path, kMaxFileBytes, &bytes, why) && Decode(bytes, png, why);
+namespace {
+
+// What is wrong with the bytes of the picture at `path`, when `why` says so.
+bool Wrong(const std::string& path, const std::string& why,
+           common::Error* error) {
+  *error = common::Error(path, why, "");
+  return false;
+}
+
+}  // namespace
+
+bool ReadPngFile(const std::string& path, IndexedPng* png, common::Error* error) {
+  std::string bytes, why;
+  return ReadFileUpTo(path, kMaxFileBytes, &bytes, error) &&
+         (Decode(bytes, png, &why) || Wrong(path, why, error));
 }
 
 bool ReadPngHeaderFile(const std::string& path, PngHeader* header,
-                       std::string* why) {
-  std::string bytes;
-  return ReadFileUpTo(path, kMaxFileBytes, &bytes, why) &&
-         ReadHeader(bytes, header, why);
+                       common::Error* error) {
+  std::string bytes, why;
+  return ReadFileUpTo(path, kMaxFileBytes, &bytes, error) &&
+         (ReadHeader(bytes, header, &why) || Wrong(path, why, error));
 }
 
 bool WritePngFile(const std::string& path, const IndexedPng& png,
-                  std::string* why) {
-  std::string bytes;
-  return Encode(png, EncodeOptions{}, &bytes, why) &&
-         common::WriteNamedOutput(path, bytes, why);
+                  common::Error* error) {
+  std::string bytes, why;
+  return (Encode(png, EncodeOptions{}, &bytes, &why) || Wrong(path, why, error)) &&
+         common::WriteNamedOutput(path, bytes, error);
 }
 
 }  // namespace png_file

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cell_image.h"
+#include "messages.h"
 
 namespace png_file {
 
@@ -94,20 +95,21 @@ bool StartsWithSignature(const std::string& bytes);
 void AppendChunk(std::string* png, const char* type, const std::string& data);
 
 // Reads the whole file at `path` into `bytes`, or standard input for "-";
-// false with the reason in `why` when it cannot be read, is empty or holds
-// more than `maxBytes` bytes.
+// false with `error` naming `path` when it cannot be read or holds more
+// than `maxBytes` bytes.
 bool ReadFileUpTo(const std::string& path, std::uint64_t maxBytes,
-                  std::string* bytes, std::string* why);
+                  std::string* bytes, common::Error* error);
 
-// ReadFileUpTo (at most kMaxFileBytes) and Decode, or ReadHeader only.
+// ReadFileUpTo (at most kMaxFileBytes) and Decode, or ReadHeader only; what
+// is wrong with the picture is what failed in `error`.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
-bool ReadPngFile(const std::string& path, IndexedPng* png, std::string* why);
+bool ReadPngFile(const std::string& path, IndexedPng* png, common::Error* error);
 bool ReadPngHeaderFile(const std::string& path, PngHeader* header,
-                       std::string* why);
+                       common::Error* error);
 
 // Encode, then the bytes written as the whole output at `path` (replaced
 // only once they are all written), or to standard output for "-".
 bool WritePngFile(const std::string& path, const IndexedPng& png,
-                  std::string* why);
+                  common::Error* error);
 
 }  // namespace png_file

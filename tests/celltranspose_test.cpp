@@ -185,18 +185,15 @@ TEST(CellTransposeProgram, FilesThatCannotBeOpenedAreReportedAndNothingIsCreated
   const struct {
     std::string input, output, messageStart, posixWhy;
   } kCases[] = {
-      {"missing.bin", "out.bin", "celltranspose: cannot open input 'missing.bin': ",
+      {"missing.bin", "out.bin", "celltranspose: missing.bin: cannot open: ",
        "No such file or directory"},
-      {"dir", "out.bin", "celltranspose: cannot open input 'dir': ",
-       "Is a directory"},
-      {"in.bin", "none/out.bin",
-       "celltranspose: cannot open output 'none/out.bin': ",
+      {"dir", "out.bin", "celltranspose: dir: cannot open: ", "Is a directory"},
+      {"in.bin", "none/out.bin", "celltranspose: none/out.bin: cannot create: ",
        "No such file or directory"},
-      {"in.bin", "dir", "celltranspose: cannot open output 'dir': ",
-       "Is a directory"},
+      {"in.bin", "dir", "celltranspose: dir: cannot create: ", "Is a directory"},
       // Control bytes of a name are escaped: the report stays one line.
       {"a\x1B[2K\nb.bin", "out.bin",
-       "celltranspose: cannot open input 'a\\x1B[2K\\nb.bin': ",
+       "celltranspose: a\\x1B[2K\\nb.bin: cannot open: ",
        "No such file or directory"},
   };
   for (const auto& c : kCases) {
@@ -234,7 +231,7 @@ TEST(CellTransposeProgram, ReadOnlyOutputIsReportedAndLeftUnchanged) {
   fs::permissions(dir.path() / "out.bin", fs::perms::owner_read);
   const ProgramRun run = RunCellTranspose(dir, {"in.bin", "out.bin"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "celltranspose: cannot open output 'out.bin': Permission denied\n");
+  EXPECT_EQ(run.err, "celltranspose: out.bin: cannot open: Permission denied\n");
   EXPECT_EQ(dir.Read("out.bin"), "kept");
 }
 
@@ -300,7 +297,7 @@ TEST(CellTransposeProgram, ReaderThatGoesAwayIsAReportedFailure) {
       {"-c", "{ \"$0\" in.bin /dev/stdout; echo $? >status; } | head -c 1 >/dev/null",
        CELLTRANSPOSE_EXE});
   EXPECT_EQ(dir.Read("status"), "1\n");
-  EXPECT_EQ(run.err, "celltranspose: cannot write output '/dev/stdout': Broken pipe\n");
+  EXPECT_EQ(run.err, "celltranspose: /dev/stdout: cannot write: Broken pipe\n");
 }
 
 // A run ended by a signal part-way leaves an earlier output byte for byte as
@@ -360,7 +357,7 @@ TEST(CellTransposeProgram, FullDeviceIsReported) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "celltranspose: cannot write output '/dev/full': No space left on device\n");
+            "celltranspose: /dev/full: cannot write: No space left on device\n");
 }
 #endif
 

@@ -75,7 +75,7 @@ TEST(InstdepsTest, AFailureLeavesAnEarlierFileAsItWas) {
   // device.)
   dir.Write("snd/zero.txt", std::string("qsm a\0b.qsm\n", 12));
   const std::pair<std::string, std::string> cases[] = {
-      {"snd\\missing.txt", "instdeps: snd\\missing.txt: cannot read the list: "},
+      {"snd\\missing.txt", "instdeps: snd\\missing.txt: cannot open: "},
       {"snd\\zero.txt", "instdeps: snd\\zero.txt: "},
   };
   for (const auto& [list, error] : cases) {

@@ -229,7 +229,7 @@ TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.out, std::string(kBanner) + "snd\r\n");
   EXPECT_EQ(CountLines(missing.err), 1u);
-  EXPECT_EQ(missing.err.rfind("instlist: cannot open list missing.txt: ", 0), 0u)
+  EXPECT_EQ(missing.err.rfind("instlist: missing.txt: cannot open: ", 0), 0u)
       << missing.err;
   EXPECT_FALSE(dir.Exists("snd/new"));
   const ProgramRun again = Run({"missing.txt", "out", "snd"});
@@ -237,8 +237,7 @@ TEST_F(InstlistTest, MissingListChangesNothingAndFails) {
   EXPECT_EQ(PointerList(), "earlier");
 }
 
-// A list that opens but cannot be read (here a directory, which POSIX opens
-// and Windows does not) changes nothing either.
+// A list that is a directory changes nothing either.
 TEST_F(InstlistTest, UnreadableListChangesNothingAndFails) {
   dir.Write("snd/out/quavilist.68k", "earlier");
   fs::create_directories(dir.path() / "snd" / "list");
@@ -246,9 +245,7 @@ TEST_F(InstlistTest, UnreadableListChangesNothingAndFails) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, std::string(kBanner) + "snd\r\n");
   EXPECT_EQ(CountLines(run.err), 1u) << run.err;
-  EXPECT_TRUE(run.err.rfind("instlist: cannot read list snd\\list: ", 0) == 0 ||
-              run.err.rfind("instlist: cannot open list snd\\list: ", 0) == 0)
-      << run.err;
+  EXPECT_EQ(run.err.rfind("instlist: snd\\list: cannot open: ", 0), 0u) << run.err;
   EXPECT_EQ(PointerList(), "earlier");
 }
 
@@ -271,12 +268,12 @@ TEST_F(InstlistTest, UncreatableOutputDirectoryIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, std::string(kBanner) + "nowhere\r\nNULL INSTRUMENT...\r\n");
   EXPECT_EQ(CountLines(run.err), 2u) << run.err;  // directory, pointer list
-  EXPECT_NE(run.err.find("instlist: cannot create output directory nowhere\\out: "),
+  EXPECT_NE(run.err.find("instlist: nowhere\\out: cannot create: "),
             std::string::npos) << run.err;
   // Only the last level is made: the missing parent is named.
   EXPECT_NE(run.err.find(" (only its last level is made, and nowhere does not exist)\n"),
             std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("instlist: cannot create nowhere\\out\\quavilist.68k: "),
+  EXPECT_NE(run.err.find("instlist: nowhere\\out\\quavilist.68k: cannot create: "),
             std::string::npos) << run.err;
 }
 
@@ -1007,7 +1004,7 @@ TEST_F(InstlistTest, ClosedReaderOfStandardOutputDoesNotStopTheRun) {
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"}, surroundings);
   // The lost console text is reported once; everything else is done.
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "instlist: cannot write to standard output: Broken pipe\n");
+  EXPECT_EQ(run.err, "instlist: standard output: cannot write: Broken pipe\n");
   const std::vector<Call> calls = Calls();
   EXPECT_EQ(calls.size(), 4u);
   for (const Call& call : calls) {
@@ -1421,7 +1418,7 @@ TEST_F(InstlistTest, FailedPointerListWriteKeepsTheEarlierOne) {
 
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err.rfind("instlist: cannot write snd\\out\\quavilist.68k: ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("instlist: snd\\out\\quavilist.68k: cannot write: ", 0), 0u)
         << run.err;
     EXPECT_EQ(CountLines(run.err), 1u) << run.err;
     if (c.sizeLimit) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,74 @@ Files WithExtra(Files files, const Program& program) {
   files.insert(files.end(), program.extra.begin(), program.extra.end());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The same failure reads the same in every program: one line "program:
+// FILE: what failed: reason", in the same words, so that one pattern finds
+// every program's failures in a build log.
+TEST(OutputRules, SameFailureIsReportedInTheSameWordsByEveryProgram) {
+#ifdef _WIN32
+  const std::string isDirectory = "is a directory";
+#else
+  const std::string isDirectory = "Is a directory";
+#endif
+  const std::string missing = "No such file or directory";
+  enum class Fault { kMissingInput, kInputIsDirectory, kOutputDirectoryMissing };
+  const struct {
+    Fault fault;
+    std::string words;
+  } kCases[] = {
+      {Fault::kMissingInput, "cannot open: " + missing},
+      {Fault::kInputIsDirectory, "cannot open: " + isDirectory},
+      {Fault::kOutputDirectoryMissing, "cannot create: " + missing},
+  };
+  const std::regex oneForm("[a-z0-9]+: [^:]+: .*");
+  std::vector<Program> programs = Programs();
+#ifdef INSTDEPS_EXE
+  // instdeps writes its dependency file from a list too.
+  programs.push_back({"instdeps", INSTDEPS_EXE,
+                      [](const TempDir& dir, const std::string& output,
+                         std::string* input) {
+                        *input = "list.txt";
+                        dir.Write("list.txt", "nul\n");
+                        return std::vector<std::string>{"list.txt", "out", ".", output};
+                      }});
+#endif
+  for (const Program& program : programs) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(program.name + ": " + c.words);
+      TempDir dir;
+      fs::create_directory(dir.path() / "out");
+      std::string input;
+      const bool outputElsewhere = c.fault == Fault::kOutputDirectoryMissing;
+      std::vector<std::string> args =
+          program.prepare(dir, outputElsewhere ? "none/o.bin" : "out/o.bin", &input);
+      // The input is the first argument (instlist's and instreport's list).
+      std::string file = args[0];
+      if (c.fault != Fault::kOutputDirectoryMissing) {
+        fs::remove(dir.path() / file);
+        if (c.fault == Fault::kInputIsDirectory) fs::create_directory(dir.path() / file);
+      } else if (program.name == "instlist") {
+        // instlist makes only the last level of its output directory.
+        args[1] = "none\\out";
+        file = ".\\none\\out";
+      } else {
+        file = "none/o.bin";
+      }
+      const ProgramRun run = RunIn(dir.path(), program.exe, args);
+      EXPECT_EQ(run.exitStatus, 1);
+      const std::string line = run.err.substr(0, run.err.find('\n'));
+      EXPECT_EQ(line.rfind(program.name + ": " + file + ": " + c.words, 0), 0u)
+          << run.err;
+      for (std::size_t start = 0; start < run.err.size();) {
+        const std::size_t end = run.err.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err.substr(start, end - start), oneForm))
+            << run.err;
+        start = end + 1;
+      }
+    }
+  }
 }
 
 #ifndef _WIN32
@@ -482,10 +551,10 @@ TEST(OutputRules, DirectoryThatTakesNoNewFileAndOwnersOfReplacedFiles) {
         EXPECT_EQ(dir.Read("out/o.bin"), reference);
       } else {
         // celltranspose refuses an output it may not write before it
-        // starts, in its own words, as it always has.
+        // starts, on opening it, as it always has.
         const bool refusedFirst = program.name == "celltranspose" && c.exists;
         ExpectReported(program, run,
-                       refusedFirst ? "cannot open output 'out/o.bin': Permission denied"
+                       refusedFirst ? "out/o.bin: cannot open: Permission denied"
                                     : c.reason);
         if (c.exists) {
           EXPECT_EQ(dir.Read("out/o.bin"), "older");

@@ -1,6 +1,7 @@
 # The one table of output rules, run against every program that writes a
-# file (the sprite tools, instpreview and instreport where they are built).
-set(output_rules_programs instlist vgi2qfm tfi2qfm pcm2qsm celltranspose)
+# file (the sprite tools, instpreview and instreport where they are built);
+# instdeps only meets the failures every program reports alike.
+set(output_rules_programs instlist instdeps vgi2qfm tfi2qfm pcm2qsm celltranspose)
 if(TARGET png2cells)
   list(APPEND output_rules_programs png2cells cells2png)
 endif()

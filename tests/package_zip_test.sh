@@ -211,12 +211,12 @@ echo "same previews: $(cd "$linux/song/out" && echo *.q[fs]m)"
 (cd "$top" && "$wine" "$top/instreport.exe" 'song\instruments.txt' out song report.html) ||
   fail "instreport.exe failed"
 cmp "$top/report.html" "$linux/report.html" || fail "instreport.exe wrote another page than Linux"
-# The browser plays every preview of the page written under Wine. The
-# players load nothing before they are played: a copy of the page without
-# its policy has them load their sounds' lengths.
+# The browser plays every preview of the page written under Wine. A player
+# is made when its button is pressed: a copy of the page without its policy
+# presses them all.
 export HOME=$work
 sed -e '/Content-Security-Policy/d' "$top/report.html" >"$top/loaded.html"
-echo "<script>for (const audio of document.querySelectorAll('audio')) audio.preload = 'metadata';</script>" \
+echo "<script>for (const button of document.querySelectorAll('button.play')) button.click();</script>" \
   >>"$top/loaded.html"
 timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \

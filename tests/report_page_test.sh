@@ -5,12 +5,14 @@
 # is missing, a mistyped kind, a long name, a Latin-1 name and a file named
 # twice) with instlist, writes its report with instreport and opens the
 # page in a headless Chromium, checking what a user sees: a row per list
-# line with its slot, a player with a playable sound of the length the page
-# states for every made file that has a preview (the page's script running
-# under its own Content-Security-Policy), a sample and an FM preview
-# decoded whole to their stated lengths, the missing file shown as missing,
-# no request leaving the page, and at 1000 and 1400 px a table that fits
-# the window with no length broken across lines. The screenshots stay as
+# line with its slot, a play button for every made file that has a preview
+# that, pressed, makes a player of a playable sound of the length the page
+# states (the page's script running under its own Content-Security-Policy),
+# no player before one is asked for, a sound the browser cannot play said
+# so, a sample and an FM preview decoded whole to their stated lengths, the
+# missing file shown as missing, no request leaving the page, and at 1000
+# and 1400 px a table that fits the window with no length broken across
+# lines. The screenshots stay as
 # WORK_DIR/report-1000.png and report-1400.png. First, instpreview's
 # command line (a WAV file from a QFM file, standard output, a refusal),
 # and instreport's refusal of a made file it cannot read.
@@ -52,7 +54,7 @@ err=$("$instpreview" song/bass.tfi bass.wav 2>&1) || status=$?
 # instreport: a list that cannot be read writes no page.
 status=0
 err=$("$instreport" no-list.txt out song none.html 2>&1) || status=$?
-[[ $status -eq 1 && ! -e none.html && $err == "instreport: no-list.txt: cannot read the list: "* ]] ||
+[[ $status -eq 1 && ! -e none.html && $err == "instreport: no-list.txt: cannot open: "* ]] ||
   fail "a missing list was not refused as it should be (status $status): $err"
 
 # The list, with a line whose file is missing, one mistyped kind word, a
@@ -116,21 +118,64 @@ grep -q '<td class="number slot">9</td><td class="label">gone</td>' dom.txt ||
 grep -q 'class="failure">missing: ' dom.txt || fail "the missing file is not shown as missing"
 grep -q 'it resembles tfi' dom.txt || fail "the mistyped kind word has no warning"
 
-# Every player: the browser reads a sound from it, as long as the page says.
-# The players load nothing before they are played; a copy of the page
-# without its policy has them load their sounds' lengths.
-sed -e '/Content-Security-Policy/d' report.html >loaded.html
-cat >>loaded.html <<'EOF_SCRIPT'
-<script>
-for (const audio of document.querySelectorAll('audio')) audio.preload = 'metadata';
-</script>
+# Every player: pressing its button makes it, and the browser reads from it
+# a sound as long as the page says. A copy of the page keeps its policy and
+# lets a script of the test's run beside the page's own (its hash added):
+# it presses every play button, and one of its own whose sound is broken,
+# and marks the page once every player has found its length or failed.
+! grep -q '<audio' dom.txt || fail "the page holds a player before one is asked for"
+press=$(cat <<'EOF_SCRIPT'
+addEventListener('load', () => {
+  const buttons = [...document.querySelectorAll('.play')];
+  const odd = buttons.filter(b => b.tagName !== 'BUTTON' || b.tabIndex !== 0 ||
+                                  !/^Play ./.test(b.getAttribute('aria-label')));
+  const broken = document.createElement('div');
+  broken.innerHTML = '<button type="button" class="play" data-expected="broken" ' +
+    'data-src="data:audio/wav;base64,UklGRgAAAAA="></button><span class="decoded"></span>';
+  document.body.append(broken);
+  buttons.push(broken.firstChild);
+  const heard = buttons.map(button => {
+    const cell = button.parentElement;
+    button.focus();
+    button.click();
+    const audio = cell.querySelector('audio');
+    if (!audio) return Promise.resolve();
+    return new Promise(done => {
+      if (audio.readyState >= 1 || audio.error) done();
+      audio.addEventListener('loadedmetadata', done);
+      audio.addEventListener('error', done);
+    });
+  });
+  const focused = document.activeElement.tagName;
+  Promise.all(heard).then(() => {
+    document.body.dataset.focused = focused;
+    document.body.dataset.odd = odd.length;
+    document.body.dataset.broken = broken.querySelector('.decoded').textContent;
+    document.body.dataset.left = document.querySelectorAll('.play').length;
+    document.body.dataset.played = 'all';
+  });
+});
 EOF_SCRIPT
-browser loaded --virtual-time-budget=10000 --dump-dom "file://$work/loaded.html" |
-  sed -E 's/base64,[^"]*/base64,/g' >loaded.txt
-players=$(grep -o '<audio[^>]*>' loaded.txt)
+)
+hash=$(printf '%s' "$press" | sha256sum | cut -c1-64 | sed 's/../\\x&/g')
+hash=$(printf "$hash" | base64)
+sed -e "s#script-src '#script-src 'sha256-$hash' '#" report.html >played.html
+printf '<script>%s</script>\n' "$press" >>played.html
+browser played --virtual-time-budget=30000 --log-net-log="$work/net-played.json" \
+  --dump-dom "file://$work/played.html" | sed -E 's/base64,[^"]*/base64,/g' >played.txt
+grep -q 'data-played="all"' played.txt || fail "not every player found its length or failed"
+grep -q 'data-odd="0"' played.txt ||
+  fail "a play control that is not a focusable button named for what it plays"
+grep -q 'data-focused="AUDIO"' played.txt || fail "a player made is not given the focus"
+grep -q 'data-broken="this browser cannot play it"' played.txt ||
+  fail "a sound the browser cannot play is not said to be so"
+grep -q '<audio[^>]*data-expected="broken"[^>]*data-error="yes"' played.txt ||
+  fail "the player of a broken sound is not marked as failed"
+players=$(grep -o '<audio[^>]*>' played.txt | grep -v 'data-expected="broken"')
 count=$(grep -c '<audio' <<<"$players" || true)
 ((count == 9)) || fail "$count players, not one per made file that sounds and a copy for the line naming one again (9)"
 ! grep -q 'data-error' <<<"$players" || fail "a player the browser cannot play"
+grep -q 'data-left="0"' played.txt || fail "a play button was left after it was pressed"
 while read -r audio; do
   expected=$(sed -n 's/.*data-expected="\([^"]*\)".*/\1/p' <<<"$audio")
   duration=$(sed -n 's/.*data-duration="\([^"]*\)".*/\1/p' <<<"$audio")
@@ -142,10 +187,10 @@ while read -r audio; do
     fail "a player of $duration s where the page says $expected s"
   fi
 done <<<"$players"
-grep -q 'class="decoded">[0-9.]\+' loaded.txt || fail "no length shown beside a player"
+grep -q 'class="decoded">[0-9.]\+' played.txt || fail "no length shown beside a player"
 # The page's own script ran under its policy: it put a copy of line 10's
-# player in the row that names its file again.
-grep -q 'data-line="10"><audio' dom.txt ||
+# play button in the row that names its file again.
+grep -q 'data-line="10"><button type="button" class="play" aria-label="Play the preview of line 10"' dom.txt ||
   fail "the line naming organ.qfm again does not play line 10's preview"
 grep -q "$(printf 'b\xc3\xa4ss.qfm</span>')" dom.txt || fail "the Latin-1 name is not shown in UTF-8"
 grep -q 'not UTF-8: shown as Latin-1' dom.txt || fail "the page does not say how it shows a Latin-1 name"
@@ -154,8 +199,8 @@ grep -q 'not UTF-8: shown as Latin-1' dom.txt || fail "the page does not say how
 # is as long as the page says (to a sample of 48 kHz or of the sample's
 # rate). A page of its own (no policy) decodes them.
 sound_of() {  # the first player of a media type: its length and its data
-  grep -o "<audio[^>]*data-expected=\"[^\"]*\" src=\"data:$1;base64,[^\"]*" report.html |
-    head -1 | sed -E 's/.*data-expected="([^"]*)" src="(data:[^"]*)/\1 \2/'
+  grep -o "<button[^>]*data-expected=\"[^\"]*\" data-src=\"data:$1;base64,[^\"]*" report.html |
+    head -1 | sed -E 's/.*data-expected="([^"]*)" data-src="(data:[^"]*)/\1 \2/'
 }
 {
   echo '<!DOCTYPE html><html><body><pre id="out"></pre><script>'
@@ -216,7 +261,7 @@ done
 
 # No request came from the page: the browser's own (update checks and the
 # like) have no page as their initiator.
-if grep -o '"initiator":"[^"]*"' net.json | grep -v '"not an origin"'; then
+if cat net.json net-played.json | grep -o '"initiator":"[^"]*"' | grep -v '"not an origin"'; then
   fail "the page made a request"
 fi
 

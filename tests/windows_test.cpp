@@ -335,7 +335,7 @@ TEST_F(WindowsInstlistTest, ListThatIsADirectoryIsSaidToBeOne) {
   const ProgramRun run = testing_support::RunIn(
       dir.path(), INSTLIST_EXE, {"snd\\list.txt", "out", "snd"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "instlist: cannot open list snd\\list.txt: is a directory\n");
+  EXPECT_EQ(run.err, "instlist: snd\\list.txt: cannot open: is a directory\n");
 }
 
 // A base directory of 240 characters leaves the pointer list and a copied

@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
     return static_cast<std::uint8_t>(x + y < 47 ? kGreenLight : kGreen);
   });
 
-  std::string why;
-  if (!png_file::WritePngFile(argv[1], sheet, &why)) {
-    return common::ReportFailure("draw_sprite_sheet", {argv[1], why});
+  common::Error error;
+  if (!png_file::WritePngFile(argv[1], sheet, &error)) {
+    return common::ReportFailure("draw_sprite_sheet", error);
   }
   return 0;
 }

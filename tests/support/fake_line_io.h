@@ -139,8 +139,8 @@ class FakeParts : public virtual ConsoleIo,
 
   std::string CurrentDirectory() override { return "/home/me/game"; }
 
-  void Report(const std::string& what, const std::string& why) override {
-    reports.push_back(what + ": " + why);
+  void Report(const common::Error& error) override {
+    reports.push_back(common::ErrorText(error));
   }
 
   void Warn(const std::string& what, const std::string& warning) override {
