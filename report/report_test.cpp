@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "list_reader.h"
+#include "messages.h"
 #include "name_text.h"
 #include "report_page.h"
 #include "report_rows.h"
@@ -24,8 +25,9 @@ std::vector<report_rows::ListRow> Rows(const std::vector<std::string>& lines) {
   const RunState state = BuildRunState({(dir.path() / "list.txt").string(), "out", "song"});
   NoFiles noFiles;
   std::vector<report_rows::ListRow> rows;
-  std::string why;
-  EXPECT_TRUE(report_rows::ReadRows(state, &noFiles, &rows, &why)) << why;
+  common::Error error;
+  EXPECT_TRUE(report_rows::ReadRows(state, &noFiles, &rows, &error))
+      << common::ErrorText(error);
   EXPECT_EQ(rows.size(), lines.size());
   return rows;
 }
