@@ -167,7 +167,7 @@ int WriteBeside(common::File* input, std::uint64_t inputSize,
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+  if (const int refused = common::TakeUnicodeArguments(kProgram, &argc, &argv, kExitUsage)) {
     return refused;
   }
   // An option only as the sole argument, and only when no file has its name.

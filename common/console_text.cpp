@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "name_code_page.h"
 #include "system_error.h"
 #endif
 
@@ -43,7 +44,7 @@ std::wstring CodePageText(const std::string& bytes, unsigned codePage) {
 bool WriteConsoleWindow(std::FILE* stream, const std::string& text,
                         std::string* why) {
   std::fflush(stream);
-  const std::wstring characters = CodePageText(text, CP_ACP);
+  const std::wstring characters = CodePageText(text, NameCodePage());
   const HANDLE handle = HandleOf(stream);
   // A console takes a limited amount at once: written in pieces.
   constexpr std::size_t kPiece = 8192;
@@ -62,9 +63,20 @@ bool WriteConsoleWindow(std::FILE* stream, const std::string& text,
   return true;
 }
 
+std::string FileText(const std::string& text) {
+  if (NameCodePage() != CP_UTF8) return text;
+  std::wstring wide;
+  if (!WideText(text, CP_UTF8, &wide)) return text;
+  bool lossy = false;
+  const std::string ansi = CodePageBytes(wide, CP_ACP, &lossy);
+  return lossy ? text : ansi;
+}
+
 #else
 
 bool IsConsoleWindow(std::FILE*) { return false; }
+
+std::string FileText(const std::string& text) { return text; }
 
 bool WriteConsoleWindow(std::FILE*, const std::string&, std::string* why) {
   *why = "not a console window";

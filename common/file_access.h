@@ -1,15 +1,10 @@
 // Windows only: reaching files by paths of any length, and telling why a
-// file could not be reached in words a user can act on. The file layer's
-// paths reach the system through these functions (the conversion of a path
-// to the form the system takes is LongForm in file_access_win32.cpp), so
-// that the layer can move to the wide functions for every path in one place.
-//
-// Paths whose full form reaches MAX_PATH (260) characters: the ANSI file functions refuse them ("File name is too long"); the wide
-// functions take them in the extended form "\\?\" + full path. These calls
-// take the path's bytes in the ANSI code page, as the ANSI functions do,
-// and hand a short path to the ANSI function unchanged; a long one goes in
-// its extended form to the wide function, after the same conversion from
-// the ANSI code page that the ANSI function makes inside.
+// file could not be reached in words a user can act on. Every path of the
+// file layer reaches the system through these functions, and always through
+// the wide functions: WideFormAnyLength converts it from the name code page
+// (name_code_page.h), and a path whose full form reaches MAX_PATH (260)
+// characters goes in its extended form "\\?\" + full path, which the wide
+// functions take where the plain form fails ("File name is too long").
 #pragma once
 
 #include <windows.h>
@@ -30,8 +25,13 @@ BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes);
 
 // The form of `path` that the wide functions take for it: the extended form
 // of a long one, a short one converted as it is. False (with the last error
-// set) when it cannot be converted.
+// set) when it cannot be converted: bytes that are no UTF-8 in a program
+// whose names are UTF-8.
 bool WideFormAnyLength(const char* path, std::wstring* wide);
+
+// The normalised final path of the open `file` (links resolved), in UTF-16;
+// empty when the system gives none.
+std::wstring FinalPathOf(HANDLE file);
 
 // Runs `attempt` (an operation on `path` that sets the last error when it
 // fails) until it succeeds, trying again for about a second while another

@@ -1,6 +1,7 @@
 #include "file_access.h"
 
 #include "messages.h"
+#include "name_code_page.h"
 #include "system_error.h"
 
 namespace common {
@@ -12,25 +13,10 @@ constexpr const char* kInUse = kInUseText;
 // The longest path the wide functions take, with its terminator.
 constexpr DWORD kWideMax = 32768;
 
-// `path` converted from the ANSI code page, as the ANSI functions convert
-// it; false (with the last error set) when it cannot be.
-bool Widen(const char* path, std::wstring* wide) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (length <= 0) return false;
-  wide->assign(static_cast<std::size_t>(length), L'\0');
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide->data(), length) == 0) {
-    return false;
-  }
-  wide->resize(static_cast<std::size_t>(length) - 1);  // the terminator
-  return true;
-}
-
-// The extended form of `path` when its full form is MAX_PATH characters or
-// longer; false when it is shorter (the ANSI function takes it as it is) or
-// cannot be converted or resolved.
-bool LongForm(const char* path, std::wstring* extended) {
-  std::wstring wide;
-  if (!Widen(path, &wide)) return false;
+// The extended form of the wide path `wide` when its full form is MAX_PATH
+// characters or longer; false when it is shorter (the plain form serves) or
+// cannot be resolved.
+bool LongForm(const std::wstring& wide, std::wstring* extended) {
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return false;
   std::wstring full(size, L'\0');
@@ -83,29 +69,24 @@ bool WaitWhileInUse(int triesSoFar) {
 }  // namespace
 
 bool WideFormAnyLength(const char* path, std::wstring* wide) {
-  return LongForm(path, wide) || Widen(path, wide);
+  if (!WideName(path, wide)) return false;
+  std::wstring extended;
+  if (LongForm(*wide, &extended)) *wide = std::move(extended);
+  return true;
 }
 
 HANDLE CreateFileAnyLength(const char* path, DWORD access, DWORD share,
                            DWORD disposition, DWORD flags) {
   std::wstring wide;
-  if (LongForm(path, &wide)) {
-    return CreateFileW(wide.c_str(), access, share, nullptr, disposition,
-                       flags, nullptr);
-  }
-  return CreateFileA(path, access, share, nullptr, disposition, flags,
+  if (!WideFormAnyLength(path, &wide)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags,
                      nullptr);
 }
 
 BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags) {
   std::wstring wideFrom;
   std::wstring wideTo;
-  const bool longFrom = LongForm(from, &wideFrom);
-  const bool longTo = LongForm(to, &wideTo);
-  if (!longFrom && !longTo) return MoveFileExA(from, to, flags);
-  // The short one of the two goes to the wide function converted as it is.
-  if ((!longFrom && !Widen(from, &wideFrom)) ||
-      (!longTo && !Widen(to, &wideTo))) {
+  if (!WideFormAnyLength(from, &wideFrom) || !WideFormAnyLength(to, &wideTo)) {
     return FALSE;
   }
   return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
@@ -113,26 +94,40 @@ BOOL MoveFileAnyLength(const char* from, const char* to, DWORD flags) {
 
 BOOL DeleteFileAnyLength(const char* path) {
   std::wstring wide;
-  if (LongForm(path, &wide)) return DeleteFileW(wide.c_str());
-  return DeleteFileA(path);
+  return WideFormAnyLength(path, &wide) && DeleteFileW(wide.c_str());
 }
 
 BOOL CreateDirectoryAnyLength(const char* path) {
   std::wstring wide;
-  if (LongForm(path, &wide)) return CreateDirectoryW(wide.c_str(), nullptr);
-  return CreateDirectoryA(path, nullptr);
+  return WideFormAnyLength(path, &wide) &&
+         CreateDirectoryW(wide.c_str(), nullptr);
 }
 
 DWORD FileAttributesAnyLength(const char* path) {
   std::wstring wide;
-  if (LongForm(path, &wide)) return GetFileAttributesW(wide.c_str());
-  return GetFileAttributesA(path);
+  if (!WideFormAnyLength(path, &wide)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.c_str());
 }
 
 BOOL SetFileAttributesAnyLength(const char* path, DWORD attributes) {
   std::wstring wide;
-  if (LongForm(path, &wide)) return SetFileAttributesW(wide.c_str(), attributes);
-  return SetFileAttributesA(path, attributes);
+  return WideFormAnyLength(path, &wide) &&
+         SetFileAttributesW(wide.c_str(), attributes);
+}
+
+std::wstring FinalPathOf(HANDLE file) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD n = GetFinalPathNameByHandleW(
+        file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (n == 0) break;
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.assign(n, L'\0');  // too small: n is the size it needs
+  }
+  return std::wstring();
 }
 
 bool SetLastWriteTicks(HANDLE file, std::int64_t ticks) {

@@ -2,6 +2,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "file_access.h"
+#include "name_code_page.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -29,20 +32,16 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
 // The volume serial number and file index of a handle opened with no access
 // right (which reads and changes nothing and works on directories too), and
 // the handle's normalised final path, which names one file by one text
-// whatever name opened it. Paths are the ANSI code page's bytes.
+// whatever name opened it (kept in UTF-8, whatever the name code page).
 bool IdentityOf(const std::string& path, FileIdentity* identity) {
-  HANDLE h = CreateFileA(path.c_str(), 0,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
+  HANDLE h = CreateFileAnyLength(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(h, &info) != 0;
-  char final[MAX_PATH * 4];
-  const DWORD n = GetFinalPathNameByHandleA(h, final, sizeof final,
-                                            FILE_NAME_NORMALIZED);
+  identity->finalPath = CodePageBytes(FinalPathOf(h), CP_UTF8);
   CloseHandle(h);
-  identity->finalPath.assign(final, n > 0 && n < sizeof final ? n : 0);
   if (known) {
     identity->volume = info.dwVolumeSerialNumber;
     identity->file =

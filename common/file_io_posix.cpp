@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "file_io.h"
+#include "stream_path.h"
 
 namespace common {
 
@@ -44,6 +45,8 @@ int RenameRetrying(const char* from, const char* to) {
 
 // Paths as a list writes them: backslashes become '/' here, where they meet
 // the file system.
+std::filesystem::path StreamPath(const std::string& path) { return path; }
+
 std::string NativePath(const std::string& path) {
   std::string native = path;
   std::replace(native.begin(), native.end(), '\\', '/');

@@ -1,7 +1,7 @@
 // Windows side of file_io: Win32 handles, ReadFile for the sequential reads
 // and the shared write loop (WriteFile with an offset) for the positioned
-// writes. Paths are the command line's bytes in the ANSI code page, used
-// unchanged.
+// writes. Paths are bytes in the name code page (name_code_page.h), handed
+// to the wide functions through file_access.h.
 #include <windows.h>
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "messages.h"
 #include "path_parts.h"
+#include "stream_path.h"
 #include "system_error.h"
 
 namespace common {
@@ -40,10 +41,16 @@ void SetWhy(std::string* why, const std::string& text) {
   if (why != nullptr) *why = text;
 }
 
-std::FILE* OpenRuntime(const std::string& path, const char* mode, std::string* why) {
+std::FILE* OpenRuntime(const std::string& path, const wchar_t* mode,
+                       std::string* why) {
+  std::wstring wide;
+  if (!WideFormAnyLength(path.c_str(), &wide)) {
+    SetWhy(why, WindowsErrorText(GetLastError()));
+    return nullptr;
+  }
   SetLastError(0);
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), mode);
+  std::FILE* file = _wfopen(wide.c_str(), mode);
   if (file == nullptr) {
     const DWORD lastError = GetLastError();
     SetWhy(why, OpenErrorText(
@@ -57,6 +64,12 @@ std::FILE* OpenRuntime(const std::string& path, const char* mode, std::string* w
 // Paths as a list writes them: handed to the system as composed, with no
 // separator mapping.
 std::string NativePath(const std::string& path) { return path; }
+
+std::filesystem::path StreamPath(const std::string& path) {
+  std::wstring wide;
+  return WideFormAnyLength(path.c_str(), &wide) ? std::filesystem::path(wide)
+                                                : std::filesystem::path();
+}
 
 bool MakeDirectory(const std::string& path, std::string* why) {
   if (CreateDirectoryAnyLength(path.c_str())) return true;
@@ -78,7 +91,7 @@ bool MakeDirectory(const std::string& path, std::string* why) {
 // file is open. A directory is said to be one (the runtime says
 // only "Permission denied"), a file that another program holds to be in use.
 std::FILE* OpenStream(const std::string& path, std::string* why) {
-  std::FILE* file = OpenRuntime(path, "rbN", why);
+  std::FILE* file = OpenRuntime(path, L"rbN", why);
   if (file == nullptr) {
     const DWORD attributes = FileAttributesAnyLength(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&

@@ -22,7 +22,7 @@ void WriteErrorLine(const std::string& line) {
   std::string why;
   if (IsConsoleWindow(stderr) && WriteConsoleWindow(stderr, line, &why)) return;
   UseBinaryMode(stderr);
-  std::cerr << line;
+  std::cerr << FileText(line);
   std::cerr.flush();
 }
 

@@ -46,8 +46,14 @@ std::string TempName(const std::string& target, const std::string& tag,
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t added = 1 + tag.size() + kTempSuffix.size();
   if (nameMax < added || pathMax < nameStart + added) return std::string();
-  const std::size_t keep = std::min(
+  std::size_t keep = std::min(
       {target.size() - nameStart, nameMax - added, pathMax - nameStart - added});
+  // A cut never splits the bytes of one UTF-8 character: on Windows a name
+  // that is no UTF-8 cannot be created.
+  while (keep > 0 && keep < target.size() - nameStart &&
+         (static_cast<unsigned char>(target[nameStart + keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
   return target.substr(0, nameStart + keep) + "." + tag +
          std::string(kTempSuffix);
 }

@@ -161,8 +161,8 @@ int OwnDescriptorAt(const std::string& path);
 // A name for the temporary file of `target`, beside it: the target's own
 // name (after the last separator in `separators`) cut to fit, a dot, `tag`
 // and ".part". The result is at most `nameMax` bytes after the directory and
-// at most `pathMax` bytes in all; "" when even an empty borrowed name does
-// not fit.
+// at most `pathMax` bytes in all, and never ends inside a UTF-8 character;
+// "" when even an empty borrowed name does not fit.
 std::string TempName(const std::string& target, const std::string& tag,
                      std::string_view separators, std::size_t nameMax,
                      std::size_t pathMax);

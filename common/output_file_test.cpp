@@ -84,6 +84,12 @@ TEST(OutputFile, OutputNeverCommittedGoesWithItsObject) {
   EXPECT_EQ(dir.Entries(), Files{"out.qsm"});
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
   const std::string n250(250, 'n');
   const struct {
@@ -99,6 +105,9 @@ TEST(OutputFile, TemporaryNameBorrowsOnlyWhatFitsTheLimits) {
       {"nothing borrowed", "dd/out.qfm", 255, 17, "dd/.TAGTAGTA.part"},
       {"directory too long", "dd/out.qfm", 255, 16, ""},
       {"bare name", "out", 255, 4095, "out.TAGTAGTA.part"},
+      // Ж is two bytes: the cut at 241 would fall between them.
+      {"name cut before a whole character", "d/" + Repeated("\xD0\x96", 125), 255,
+       4095, "d/" + Repeated("\xD0\x96", 120) + ".TAGTAGTA.part"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

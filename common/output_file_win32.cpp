@@ -1,8 +1,9 @@
 // Windows side of the output file: CreateFile with CREATE_NEW for the
-// temporary file, MoveFileEx to replace the target. Paths are the command
-// line's bytes in the ANSI code page, used unchanged; one that is too long
-// for the ANSI functions goes in its extended form (file_access.h), so the
-// temporary name beside a final path that fits never fails for its length.
+// temporary file, MoveFileEx to replace the target. Paths are bytes in the
+// name code page (name_code_page.h), handed to the wide functions; one that
+// is too long for the plain form goes in its extended form (file_access.h),
+// so the temporary name beside a final path that fits never fails for its
+// length.
 //
 // Only a disk file is an output here: a device (NUL, CON, a port) or a
 // directory at the output's name is refused. A target held open by another
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "file_access.h"
+#include "name_code_page.h"
 #include "output_file.h"
 #include "path_parts.h"
 #include "read_only_target.h"
@@ -61,10 +63,12 @@ Existing Inspect(const std::string& path, std::string* target) {
   }
   if (type == FILE_TYPE_DISK && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    char final[MAX_PATH * 4];
-    const DWORD n = GetFinalPathNameByHandleA(h, final, sizeof final,
-                                              FILE_NAME_NORMALIZED);
-    if (n > 0 && n < sizeof final) target->assign(final, n);
+    // A final path that the name code page cannot hold is not followed:
+    // the link itself is replaced, rather than a file of another name.
+    bool lossy = false;
+    const std::wstring final = FinalPathOf(h);
+    const std::string narrow = NarrowName(final, &lossy);
+    if (!final.empty() && !lossy) *target = narrow;
   }
   CloseHandle(h);
   return type == FILE_TYPE_DISK ? Existing::kFile : Existing::kDevice;

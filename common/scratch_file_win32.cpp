@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "file_access.h"
 #include "scratch_file.h"
 #include "system_error.h"
 
@@ -22,22 +21,25 @@ std::string Failed(DWORD code) {
 }  // namespace
 
 std::FILE* OpenScratchFile(std::string* why) {
-  char dir[MAX_PATH + 1];
-  char name[MAX_PATH + 1];
-  const DWORD dirLength = GetTempPathA(sizeof dir, dir);
-  if (dirLength == 0 || dirLength > sizeof dir ||
-      GetTempFileNameA(dir, "qsm", 0, name) == 0) {
+  // Wide throughout: the user's temporary directory may hold characters
+  // that no code page of the program has (a user name in Cyrillic, say).
+  wchar_t dir[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD dirLength = GetTempPathW(MAX_PATH + 1, dir);
+  if (dirLength == 0 || dirLength > MAX_PATH ||
+      GetTempFileNameW(dir, L"qsm", 0, name) == 0) {
     *why = Failed(GetLastError());
     return nullptr;
   }
-  // GetTempFileNameA made the file; it is opened again to be deleted on
+  // GetTempFileNameW made the file; it is opened again to be deleted on
   // close, and removed at once should that fail.
-  const HANDLE handle = CreateFileAnyLength(
-      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, TRUNCATE_EXISTING,
-      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+  const HANDLE handle = CreateFileW(
+      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+      TRUNCATE_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *why = Failed(GetLastError());
-    DeleteFileAnyLength(name);
+    DeleteFileW(name);
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
 #else
 #include <spawn.h>
 #include <sys/types.h>
@@ -13,16 +15,18 @@
 namespace common {
 
 #ifdef _WIN32
-// CreateProcessA(program, commandLine, nullptr, nullptr, TRUE, flags,
-// nullptr, nullptr, startup, process), with the new process where the
+// CreateProcessW(program, commandLine, nullptr, nullptr, TRUE, flags,
+// nullptr, nullptr, startup, process), with both texts converted from the
+// name code page (name_code_page.h) and the new process where the
 // console-control handler (PrepareProcess) finds it before that handler can
 // act: Ctrl-C, Ctrl-Break or closing the console while it runs first gives
 // it two seconds to end (sharing the console, it got the same event), then
 // ends it with TerminateProcess and waits for it, so nothing it does outlasts
 // this program. One program at a time; once the handler has begun, no
 // program starts.
-BOOL StartWatchedProgram(const char* program, char* commandLine, DWORD flags,
-                         STARTUPINFOA* startup, PROCESS_INFORMATION* process);
+BOOL StartWatchedProgram(const std::string& program,
+                         const std::string& commandLine, DWORD flags,
+                         STARTUPINFOW* startup, PROCESS_INFORMATION* process);
 
 // Waits for the process StartWatchedProgram started to end, then makes the
 // handler forget it, before its handle is closed.

@@ -4,6 +4,7 @@
 // CreateProcess.
 #include <windows.h>
 
+#include "name_code_page.h"
 #include "process_platform.h"
 #include "started_program.h"
 
@@ -40,12 +41,19 @@ void EndWatchedProgram() {
 
 }  // namespace
 
-BOOL StartWatchedProgram(const char* program, char* commandLine, DWORD flags,
-                         STARTUPINFOA* startup, PROCESS_INFORMATION* process) {
+BOOL StartWatchedProgram(const std::string& program,
+                         const std::string& commandLine, DWORD flags,
+                         STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
+  std::wstring wideProgram;
+  std::wstring wideLine;
+  if (!WideName(program, &wideProgram) || !WideName(commandLine, &wideLine)) {
+    return FALSE;
+  }
   AcquireSRWLockExclusive(&watchLock);
+  // CreateProcessW may write into the command line it is given.
   const BOOL created =
-      CreateProcessA(program, commandLine, nullptr, nullptr, TRUE, flags,
-                     nullptr, nullptr, startup, process);
+      CreateProcessW(wideProgram.c_str(), wideLine.data(), nullptr, nullptr,
+                     TRUE, flags, nullptr, nullptr, startup, process);
   const DWORD error = GetLastError();
   if (created) watchedProgram = process->hProcess;
   ReleaseSRWLockExclusive(&watchLock);

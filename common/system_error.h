@@ -16,7 +16,9 @@ extern const char kInUseText[];
 // <code>" when the system has no text for it. A condition that the C
 // runtime also reports gets one wording whichever call met it: a missing
 // file or folder is the runtime's "No such file or directory", and a
-// sharing or lock violation kInUseText.
+// sharing or lock violation kInUseText. A name that is no UTF-8 in a
+// program whose names are UTF-8 (name_code_page.h) is said to be so. The
+// text is in the name code page.
 std::string WindowsErrorText(unsigned long code);
 
 // Why a C runtime call failed: the system's text when the runtime's

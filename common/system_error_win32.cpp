@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "name_code_page.h"
+
 namespace common {
 
 const char kInUseText[] =
@@ -18,16 +20,23 @@ std::string WindowsErrorText(unsigned long code) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return kInUseText;
+    case ERROR_NO_UNICODE_TRANSLATION:
+      // The one way a name fails to convert (name_code_page.h); the
+      // system's own words speak of a "target multi-byte code page".
+      return "the name holds bytes that are not UTF-8";
     default:
       break;
   }
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
+  // In the name code page, as the names the message holds beside it.
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
-  if (length != 0 && buffer != nullptr) text.assign(buffer, length);
+  if (length != 0 && buffer != nullptr) {
+    text = NarrowName(std::wstring_view(buffer, length));
+  }
   if (buffer != nullptr) LocalFree(buffer);
   // The system's text ends in ".\r\n"; the message is one line.
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' ||

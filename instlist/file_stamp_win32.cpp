@@ -3,8 +3,8 @@
 // last write time and nothing else (a read-only file allows it).
 #include <windows.h>
 
-#include "file_stamp.h"
 #include "file_access.h"
+#include "file_stamp.h"
 
 namespace platform {
 
@@ -30,10 +30,9 @@ class Handle {
 // Opens whatever is at `path` (a link followed, a directory too) only to
 // look at it.
 HANDLE OpenToInspect(const std::string& path) {
-  return CreateFileA(path.c_str(), 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                     nullptr);
+  return common::CreateFileAnyLength(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
 }  // namespace
@@ -60,9 +59,10 @@ FileStamp StampFile(const std::string& path) {
 }
 
 bool SetModifiedTime(const std::string& path, int64_t modified) {
-  Handle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(common::CreateFileAnyLength(
+      path.c_str(), FILE_WRITE_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL));
   return file.valid() && common::SetLastWriteTicks(file.get(), modified);
 }
 

@@ -1,4 +1,4 @@
-// Windows side of starting a converter: CreateProcessA with the program
+// Windows side of starting a converter: CreateProcessW with the program
 // named, sharing this console.
 #include <windows.h>
 
@@ -54,11 +54,7 @@ unsigned AnsiCodePage() { return GetACP(); }
 
 RunResult RunProgram(const std::string& commandLine) {
   RunResult result;
-  // CreateProcessA may write into the command line buffer.
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-
-  STARTUPINFOA startup;
+  STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -77,15 +73,15 @@ RunResult RunProgram(const std::string& commandLine) {
   const DWORD flags = GetConsoleCP() != 0 ? 0 : CREATE_NO_WINDOW;
   const std::string program = ProgramFileOf(commandLine);
   // Watched: Ctrl-C or closing the console ends the program before instlist.
-  BOOL created = common::StartWatchedProgram(program.c_str(), line.data(),
-                                             flags, &startup, &process);
+  // The command line, bytes in the ANSI code page as the list holds them,
+  // reaches the program as the ANSI functions would hand it on.
+  BOOL created = common::StartWatchedProgram(program, commandLine, flags,
+                                             &startup, &process);
   // Process creation can fail with ERROR_INTERNAL_ERROR before the program
   // has run at all (seen on a busy machine under Wine): nothing has happened
   // then, so the start is tried once more, from the same command line.
   if (!created && GetLastError() == ERROR_INTERNAL_ERROR) {
-    line.assign(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    created = common::StartWatchedProgram(program.c_str(), line.data(), flags,
+    created = common::StartWatchedProgram(program, commandLine, flags,
                                           &startup, &process);
   }
   if (!created) {
@@ -116,7 +112,7 @@ RunResult RunProgram(const std::string& commandLine) {
   return result;
 }
 
-// CreateProcessA hands the started program this process's environment.
+// CreateProcessW hands the started program this process's environment.
 void DefaultForStartedPrograms(const char* name, const char* value) {
   char probe[1];
   SetLastError(ERROR_SUCCESS);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "file_access.h"
 #include "scratch_lock.h"
 #include "system_error.h"
 
@@ -17,12 +18,12 @@ bool LockScratch(const std::string& path, ScratchLock* lock, std::string* why) {
   // A lock file another user made may be readable only; a lock on it works
   // as well.
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                            kShareAll, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = common::CreateFileAnyLength(
+      path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    file = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = common::CreateFileAnyLength(path.c_str(), GENERIC_READ, kShareAll,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   }
   if (file == INVALID_HANDLE_VALUE) {
     *why = common::WindowsErrorText(GetLastError());

@@ -26,7 +26,7 @@ void Warn(const std::string& file, const std::string& warning) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+  if (const int refused = common::TakeUnicodeArguments(kProgram, &argc, &argv, 2)) {
     return refused;
   }
   const instpreview_options::CommandLine line =

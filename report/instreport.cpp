@@ -116,7 +116,7 @@ int UsageFailure(const common::Error& error) {
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
   if (const int refused =
-          common::RefuseUnusableArguments(kProgram, argc, argv, kExitUsage)) {
+          common::TakeUnicodeArguments(kProgram, &argc, &argv, kExitUsage)) {
     return refused;
   }
   std::optional<std::string> lfo;

@@ -13,6 +13,7 @@
 #include "kinds.h"
 #include "messages.h"
 #include "sample.h"
+#include "stream_path.h"
 
 namespace made_file {
 
@@ -37,7 +38,7 @@ std::string SpecialKind(fs::file_type type) {
 bool ReadStart(const std::string& path, std::uint64_t count, std::string* bytes,
                std::string* why) {
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(common::StreamPath(path), std::ios::binary);
   if (!in) {
     *why = "cannot open: " + common::OpenErrorText(path);
     return false;
@@ -136,7 +137,7 @@ report_page::MadeFile Examine(const report_rows::ListRow& row,
   // What is there is looked at before anything is opened: opening a FIFO
   // for reading waits for a writer, a device may never end.
   std::error_code error;
-  const fs::file_status status = fs::status(row.madePath, error);
+  const fs::file_status status = fs::status(common::StreamPath(row.madePath), error);
   if (status.type() == fs::file_type::not_found) {
     file.problem = "missing: instlist has not made it, or failed to";
     return file;
@@ -152,7 +153,7 @@ report_page::MadeFile Examine(const report_rows::ListRow& row,
                           ", not a made file: not opened");
     return file;
   }
-  const std::uintmax_t size = fs::file_size(row.madePath, error);
+  const std::uintmax_t size = fs::file_size(common::StreamPath(row.madePath), error);
   if (error) {
     Unreadable(&file, "cannot examine: " + error.message());
     return file;

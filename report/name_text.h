@@ -20,4 +20,12 @@ std::string LegacyCodePage();
 // legacy code page (a byte it has no character for becomes U+FFFD).
 std::string Utf8Text(const std::string& bytes);
 
+// The list line `line` with its names in the encoding of the program's
+// own names, so that a path joined from a command-line directory and a list
+// name is one text: on Windows the line, read in the ANSI code page (as
+// instlist reads it), in UTF-8, except for a byte-order mark at its start,
+// which stays as it is for the judgement of the list's encoding; elsewhere,
+// where names are bytes, the line unchanged.
+std::string ListLineNames(const std::string& line);
+
 }  // namespace name_text

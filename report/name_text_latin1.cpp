@@ -23,4 +23,6 @@ std::string Utf8Text(const std::string& bytes) {
   return text;
 }
 
+std::string ListLineNames(const std::string& line) { return line; }
+
 }  // namespace name_text

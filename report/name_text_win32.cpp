@@ -1,10 +1,23 @@
 // Names that are not UTF-8, read in the ANSI code page, the one a list is
-// written in on Windows and the one the programs take names in.
+// written in on Windows and the one instlist takes names in.
 #include <windows.h>
 
+#include "name_code_page.h"
 #include "name_text.h"
 
 namespace name_text {
+
+namespace {
+
+// The bytes in the ANSI code page as UTF-8; a byte the code page has no
+// character for becomes U+FFFD.
+std::string AnsiToUtf8(const std::string& bytes) {
+  std::wstring wide;
+  if (!common::WideText(bytes, CP_ACP, &wide)) return "\xEF\xBF\xBD";
+  return common::CodePageBytes(wide, CP_UTF8);
+}
+
+}  // namespace
 
 std::string LegacyCodePage() {
   return "Windows code page " + std::to_string(GetACP());
@@ -12,17 +25,15 @@ std::string LegacyCodePage() {
 
 std::string Utf8Text(const std::string& bytes) {
   if (ValidUtf8(bytes) || bytes.empty()) return bytes;
-  const int size = static_cast<int>(bytes.size());
-  const int wideSize = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (wideSize <= 0) return "\xEF\xBF\xBD";
-  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), wideSize);
-  const int textSize = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize,
-                                           nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(textSize > 0 ? textSize : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, text.data(), textSize,
-                      nullptr, nullptr);
-  return text;
+  return AnsiToUtf8(bytes);
+}
+
+std::string ListLineNames(const std::string& line) {
+  std::size_t mark = 0;
+  for (const char* start : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    if (line.rfind(start, 0) == 0) mark = std::char_traits<char>::length(start);
+  }
+  return line.substr(0, mark) + AnsiToUtf8(line.substr(mark));
 }
 
 }  // namespace name_text

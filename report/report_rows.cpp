@@ -5,6 +5,7 @@
 #include "files.h"
 #include "kinds.h"
 #include "list_reader.h"
+#include "name_text.h"
 
 namespace report_rows {
 
@@ -85,7 +86,10 @@ bool ReadRows(const RunState& state, line_judgement::SourceLooks* looks,
         list_reader::ReportLongLineAs("instreport", lineNumber, maxLineBytes);
       },
       [&](const std::string& line, bool skipped, bool endedAtLf) {
-        rows->push_back(RowOfLine(line, static_cast<std::int64_t>(rows->size()),
+        // The line's names in the program's encoding, as the paths it is
+        // joined with.
+        rows->push_back(RowOfLine(name_text::ListLineNames(line),
+                                  static_cast<std::int64_t>(rows->size()),
                                   slot, skipped, endedAtLf, state, looks));
         if (rows->back().slot >= 0) ++slot;
       },

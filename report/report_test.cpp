@@ -157,8 +157,15 @@ TEST(Page, MissingFilesSkippedLinesAndTotalsAreShown) {
 }
 
 // Names are shown in the characters the user typed: UTF-8 as it is, any
-// other in the legacy code page, and the row says so.
+// other in the legacy code page, and the row says so. On Windows the list's
+// names are read in the ANSI code page, as instlist reads them and names
+// the files it makes: a UTF-8 name there stands for other characters.
 TEST(Page, NamesThatAreNotUtf8AreDecodedAndSaidSo) {
+#ifdef _WIN32
+  if (name_text::LegacyCodePage() != "Windows code page 1252") {
+    GTEST_SKIP() << "needs the ANSI code page 1252";
+  }
+#endif
   report_page::Page page;
   page.heading = {"song\\list.txt", "song\\out", ""};
   page.rows = Rows({"tfi b\xE4ss.tfi", "tfi b\xC3\xA4ss2.tfi"});
@@ -166,11 +173,16 @@ TEST(Page, NamesThatAreNotUtf8AreDecodedAndSaidSo) {
   const std::string html = report_page::Html(page);
   EXPECT_EQ(html.find("\xE4"), std::string::npos);
   EXPECT_NE(html.find(">b\xC3\xA4ss.qfm<"), std::string::npos);
-  EXPECT_NE(html.find(">b\xC3\xA4ss2.qfm<"), std::string::npos);
   const std::string note = "a name here is not UTF-8: shown as " +
                            name_text::LegacyCodePage();
+#ifdef _WIN32
+  EXPECT_NE(html.find(">b\xC3\x83\xC2\xA4ss2.qfm<"), std::string::npos);
+  EXPECT_EQ(html.find(note), std::string::npos);
+#else
+  EXPECT_NE(html.find(">b\xC3\xA4ss2.qfm<"), std::string::npos);
   EXPECT_EQ(html.find(note), html.rfind(note));  // on the first row only
   EXPECT_LT(html.find(note), html.find("id=\"line-2\""));
+#endif
 }
 
 }  // namespace

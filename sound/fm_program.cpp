@@ -18,7 +18,7 @@ using common::Error;
 int Run(const char* program, fm_instrument::SourceFormat format, int argc,
         char** argv) {
   common::PrepareProcess(program);
-  if (const int refused = common::RefuseUnusableArguments(program, argc, argv, 2)) {
+  if (const int refused = common::TakeUnicodeArguments(program, &argc, &argv, 2)) {
     return refused;
   }
   const std::string usage = std::string(program) + " INPUT OUTPUT";

@@ -23,7 +23,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+  if (const int refused = common::TakeUnicodeArguments(kProgram, &argc, &argv, 2)) {
     return refused;
   }
   const common::SoleOption option = common::SoleOptionOf(argc, argv);

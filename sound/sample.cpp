@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "output_file.h"
 #include "scratch_file.h"
+#include "stream_path.h"
 #include "whole_number.h"
 
 namespace sample {
@@ -224,7 +225,7 @@ bool ConvertSampleFile(const std::string& input, const std::string& output,
                        std::uint16_t rate, std::uint64_t maxCount,
                        common::Error* failure) {
   errno = 0;
-  std::ifstream in(input, std::ios::binary);
+  std::ifstream in(common::StreamPath(input), std::ios::binary);
   if (!in) {
     return Fail(failure, input, common::kCannotOpen, common::OpenErrorText(input));
   }

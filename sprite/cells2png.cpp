@@ -107,7 +107,7 @@ std::string PictureSizeProblem(std::uint64_t cellBytes,
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+  if (const int refused = common::TakeUnicodeArguments(kProgram, &argc, &argv, 2)) {
     return refused;
   }
   cell_command_line::CommandLine line;

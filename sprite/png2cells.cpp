@@ -47,7 +47,7 @@ int Fail(const common::Error& failure) {
 
 int main(int argc, char** argv) {
   common::PrepareProcess(kProgram);
-  if (const int refused = common::RefuseUnusableArguments(kProgram, argc, argv, 2)) {
+  if (const int refused = common::TakeUnicodeArguments(kProgram, &argc, &argv, 2)) {
     return refused;
   }
   cell_command_line::CommandLine line;

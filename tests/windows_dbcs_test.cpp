@@ -59,4 +59,27 @@ TEST(WindowsDoubleByteCodePageTest, EveryValueReachesTheConverterAsOneArgument) 
             "digit first\n");
 }
 
+// A converter takes the name instlist hands on in the code page's bytes as
+// its characters: the sample of a name whose second byte is that of a
+// backslash is made under that very name.
+TEST(WindowsDoubleByteCodePageTest, TheConverterMakesTheFileOfATwoByteName) {
+  ASSERT_EQ(GetACP(), 932u) << "needs the locale ja_JP.UTF-8 (scripts/test-windows "
+                               "makes it) and LC_ALL=ja_JP.UTF-8";
+  TempDir dir;
+  fs::create_directories(dir.path() / "tool");
+  fs::copy_file(BuildPath(PCM2QSM_EXE), dir.path() / "tool" / "pcm2qsm.exe");
+  // ソ日: a backslash as the second byte of the first character.
+  dir.Write("snd/list.txt", "pcm " + kSo + "\x93\xFA.pcm 8000\n");
+  const std::string samples = "\x80\x81\x7F\x80";
+  testing_support::WriteFile(dir.path() / L"snd" / L"\u30BD\u65E5.pcm", samples);
+  const ProgramRun run = testing_support::RunIn(dir.path(), INSTLIST_EXE,
+                                                {"snd\\list.txt", "out", "snd"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const fs::path made = dir.path() / L"snd" / L"out" / L"\u30BD\u65E5.qsm";
+  ASSERT_TRUE(fs::exists(made)) << run.out << run.err;
+  const std::string qsm = testing_support::ReadFile(made);
+  ASSERT_GE(qsm.size(), samples.size());
+  EXPECT_EQ(qsm.substr(qsm.size() - samples.size()), samples);
+}
+
 }  // namespace

@@ -3,10 +3,11 @@
 // files leaves it ("%~dp0song\" out runs together into one argument), is
 // refused at once with one line that names the trap and its fix; a missing
 // input is worded alike whether the program met it through the C runtime
-// or the system's own calls; a name that the ANSI code page cannot hold
-// (Cyrillic or CJK under code page 1252) is refused with one line that says
-// so and what to do, instead of failing on the '?' Windows puts in its
-// place.
+// or the system's own calls; instlist and instdeps refuse a name that the
+// ANSI code page cannot hold (Cyrillic or CJK under code page 1252) with
+// one line that says so and what to do, instead of failing on the '?'
+// Windows puts in its place; the programs that take any name refuse one
+// that holds a lone UTF-16 surrogate.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -92,13 +93,13 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-// Runs `exe` in `dir` with `args` (UTF-8, no spaces or quote marks) on the
-// wide command line, as a console hands a typed name on; returns its exit
+// Runs `exe` in `dir` with `args` (no spaces or quote marks) on the wide
+// command line, as a console hands a typed name on; returns its exit
 // status, standard error in `err`.
-int RunWide(const fs::path& dir, const std::string& exe, const Strings& args,
-            std::string* err) {
+int RunWide(const fs::path& dir, const std::string& exe,
+            const std::vector<std::wstring>& args, std::string* err) {
   std::wstring line = L"\"" + Wide(exe) + L"\"";
-  for (const std::string& arg : args) line += L" " + Wide(arg);
+  for (const std::wstring& arg : args) line += L" " + arg;
   const fs::path errPath = dir / "stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   const HANDLE errFile = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
@@ -131,19 +132,24 @@ int RunWide(const fs::path& dir, const std::string& exe, const Strings& args,
   return static_cast<int>(status);
 }
 
-// Under Wine's default code page (1252), neither a Cyrillic nor a CJK name
-// can be passed in ANSI: every program says so plainly.
-TEST(NameOutsideCodePage, EveryProgramSaysSoAndWhatToDo) {
+// The programs whose names come from an ANSI list take their arguments in
+// that code page too. Under Wine's default code page (1252), neither a
+// Cyrillic nor a CJK name can be passed to them: each says so plainly. (The
+// other programs take such names: windows_unicode_names_test.cpp.)
+TEST(NameOutsideCodePage, InstlistAndInstdepsSayItAndWhatToDo) {
   ASSERT_EQ(GetACP(), 1252u) << "these cases assume code page 1252";
   for (const std::string name : {"Зоя", "東京"}) {
     for (const Program& program : Programs()) {
+      if (program.name != std::string("instlist") &&
+          program.name != std::string("instdeps")) {
+        continue;
+      }
       SCOPED_TRACE(std::string(program.name) + " " + name);
       TempDir dir;
       dir.Write("snd/list.txt", "nul\r\n");
-      dir.Write("in.bin", std::string(32, '\0'));
-      dir.Write("in.tfi", std::string(42, '\0'));
-      Strings args = program.args;
-      args[program.quoted] = name + ".bin";
+      std::vector<std::wstring> args;
+      for (const std::string& arg : program.args) args.push_back(Wide(arg));
+      args[program.quoted] = Wide(name + ".bin");
       const Strings before = dir.Entries();
       std::string err;
       const int status = RunWide(dir.path(), BuildPath(program.exe), args, &err);
@@ -157,6 +163,36 @@ TEST(NameOutsideCodePage, EveryProgramSaysSoAndWhatToDo) {
       EXPECT_EQ(err.find('\n'), err.size() - 1) << "not one line: " << err;
       EXPECT_EQ(dir.Entries(), before) << "the program made or removed a file";
     }
+  }
+}
+
+// A lone UTF-16 surrogate stands for no character and has no UTF-8 form:
+// every program that takes names in UTF-8 refuses it by name, the
+// surrogate shown as U+FFFD, before it opens anything.
+TEST(LoneSurrogate, EveryProgramTakingAnyNameRefusesIt) {
+  for (const Program& program : Programs()) {
+    if (program.name == std::string("instlist") ||
+        program.name == std::string("instdeps")) {
+      continue;
+    }
+    SCOPED_TRACE(program.name);
+    TempDir dir;
+    dir.Write("snd/list.txt", "nul\r\n");
+    dir.Write("in.bin", std::string(32, '\0'));
+    dir.Write("in.tfi", std::string(42, '\0'));
+    std::vector<std::wstring> args;
+    for (const std::string& arg : program.args) args.push_back(Wide(arg));
+    args[program.quoted] = L"a\xD800z.bin";
+    const Strings before = dir.Entries();
+    std::string err;
+    const int status = RunWide(dir.path(), BuildPath(program.exe), args, &err);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(err, std::string(program.name) +
+                       ": a\xEF\xBF\xBDz.bin: cannot be a path: it holds a lone "
+                       "UTF-16 surrogate (shown as \xEF\xBF\xBD), which stands for "
+                       "no character; rename the file or folder with characters "
+                       "only\n");
+    EXPECT_EQ(dir.Entries(), before) << "the program made or removed a file";
   }
 }
 

@@ -15,7 +15,7 @@ if(WIN32)
   # Under Wine the locale picks the ANSI code page: ja_JP gives 932.
   quavi_cli_tests(instlist_windows_dbcs_tests PREFIX "windows.cp932."
     SOURCES windows_dbcs_test.cpp
-    PROGRAMS instlist windows_echo_converter
+    PROGRAMS instlist pcm2qsm windows_echo_converter
     DEFINITIONS ECHO_CONVERTER_EXE="$<TARGET_FILE:windows_echo_converter>"
     LABEL windows
     PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
@@ -34,6 +34,25 @@ if(WIN32)
     LABEL windows
     # Wine's ANSI code page 1252, which has no Cyrillic or CJK letters.
     PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
+endif()
+
+# Names in any characters on the command line of every program but instlist
+# and instdeps, and the list's ANSI names that instlist hands on to the
+# converters.
+if(WIN32)
+  set(unicode_programs celltranspose png2cells cells2png vgi2qfm tfi2qfm pcm2qsm)
+  if(TARGET instpreview AND TARGET instreport)
+    list(APPEND unicode_programs instpreview instreport)
+  endif()
+  quavi_cli_tests(windows_unicode_names_tests PREFIX "windows."
+    SOURCES windows_unicode_names_test.cpp
+    PROGRAMS instlist ${unicode_programs}
+    DEFINITIONS EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+    LABEL windows
+    # Wine's ANSI code page 1252, which has no Cyrillic or CJK letters, over
+    # Unix file names in UTF-8, which hold any name (C.UTF-8 is there on
+    # every system; a locale that is not, Wine names files in ASCII).
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 endif()
 
 # The manifest in every program of the zip, read from the built .exe files.

@@ -43,6 +43,18 @@ int StartAndWait(const std::filesystem::path& dir, const std::string& program,
                  const std::filesystem::path& errPath);
 
 #ifdef _WIN32
+// A path that the build hands over, as a Windows program takes it: under
+// Wine a Unix path, which the drive Z: (the Unix root) reaches.
+std::string BuildPath(std::string path);
+
+// RunIn with `args` in UTF-8 on the wide command line, as a console hands
+// on what the user typed: any character reaches the program. (RunIn hands
+// the bytes of `args` on in the ANSI code page.)
+ProgramRun RunInUnicode(const std::filesystem::path& dir,
+                        const std::string& program,
+                        const std::vector<std::string>& args,
+                        const std::string& input = "");
+
 // Starts `program` with `args` in `dir` detached, with no console and no
 // standard handles at all (as an IDE or a scheduled task may start it), and
 // waits for it. Returns its exit status (-1 when it did not end by itself).

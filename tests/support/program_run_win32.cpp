@@ -1,4 +1,4 @@
-// Windows side of the black-box test runner: CreateProcess with a command
+// Windows side of the black-box test runner: CreateProcessW with a command
 // line that the C runtime splits back into exactly `args`; no command
 // interpreter.
 #include "program_run.h"
@@ -98,10 +98,21 @@ int ExitStatus(DWORD code) {
   return (code & 0xF0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
 }
 
+// `bytes`, text in `codePage`, as UTF-16.
+std::wstring Wide(const std::string& bytes, unsigned codePage) {
+  if (bytes.empty()) return std::wstring();
+  const int size = static_cast<int>(bytes.size());
+  const int count = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), count);
+  return wide;
+}
+
 // Starts `programPath` with `args` in `dir` as `startup` and `flags` say,
 // handing on the inheritable handles when `inherit`, and waits for it to
 // end; returns its exit code. The program is named explicitly, so nothing
-// is searched for.
+// is searched for. The command line is made of bytes in `codePage`: the
+// ANSI code page hands it on as CreateProcessA would, UTF-8 any character.
 //
 // Wine now and then fails to bring up a new process at all: CreateProcess
 // then fails with ERROR_INTERNAL_ERROR before the program has run a single
@@ -111,18 +122,18 @@ int ExitStatus(DWORD code) {
 DWORD StartProcessAndWait(const std::string& programPath,
                           const std::vector<std::string>& args,
                           const fs::path& dir, bool inherit, DWORD flags,
-                          STARTUPINFOA& startup,
+                          STARTUPINFOW& startup, unsigned codePage,
                           const std::function<void()>& whileRunning = {}) {
   std::string commandLine = QuoteArgument(programPath);
   for (const std::string& arg : args) commandLine += " " + QuoteArgument(arg);
-  const std::string directory = dir.string();
+  const std::wstring program = Wide(programPath, codePage);
+  const std::wstring directory = dir.wstring();
   PROCESS_INFORMATION process;
   for (int attempt = 1;; ++attempt) {
-    // CreateProcessA may write into the command line it is given.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
+    // CreateProcessW may write into the command line it is given.
+    std::wstring line = Wide(commandLine, codePage);
     std::memset(&process, 0, sizeof process);
-    if (CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr,
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr,
                        inherit ? TRUE : FALSE, flags, nullptr,
                        directory.c_str(), &startup, &process)) {
       break;
@@ -149,12 +160,13 @@ DWORD StartProcessAndWait(const std::string& programPath,
 // Ctrl-C and the other console events leave this test program running.
 BOOL WINAPI IgnoreConsoleEvent(DWORD) { return TRUE; }
 
-// Starts `program` as StartAndWait does, with `flags`, and calls
-// `whileRunning` while it runs.
+// Starts `program` as StartAndWait does, with `flags` and the command line
+// in `codePage`, and calls `whileRunning` while it runs.
 int StartInheritingAndWait(const fs::path& dir, const std::string& program,
                            const std::vector<std::string>& args,
                            const fs::path& inPath, const fs::path& outPath,
                            const fs::path& errPath, DWORD flags,
+                           unsigned codePage,
                            const std::function<void()>& whileRunning) {
   const std::string programPath = WindowsPath(program);
   DWORD code = 0;
@@ -164,7 +176,7 @@ int StartInheritingAndWait(const fs::path& dir, const std::string& program,
     std::optional<InheritedFile> err;
     if (errPath != outPath) err.emplace(errPath, true);
 
-    STARTUPINFOA startup;
+    STARTUPINFOW startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -172,7 +184,7 @@ int StartInheritingAndWait(const fs::path& dir, const std::string& program,
     startup.hStdOutput = out.get();
     startup.hStdError = err ? err->get() : out.get();
     code = StartProcessAndWait(programPath, args, dir, true, flags, startup,
-                               whileRunning);
+                               codePage, whileRunning);
   }
   return ExitStatus(code);
 }
@@ -184,7 +196,28 @@ int StartAndWait(const fs::path& dir, const std::string& program,
                  const fs::path& outPath, const fs::path& errPath) {
   // CREATE_NO_WINDOW: the program gets no console window of its own.
   return StartInheritingAndWait(dir, program, args, inPath, outPath, errPath,
-                                CREATE_NO_WINDOW, {});
+                                CREATE_NO_WINDOW, CP_ACP, {});
+}
+
+std::string BuildPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return path;
+}
+
+ProgramRun RunInUnicode(const fs::path& dir, const std::string& program,
+                        const std::vector<std::string>& args,
+                        const std::string& input) {
+  TempDir io;
+  const fs::path inPath = io.path() / "stdin";
+  const fs::path outPath = io.path() / "stdout";
+  const fs::path errPath = io.path() / "stderr";
+  WriteFile(inPath, input);
+  ProgramRun run;
+  run.exitStatus = StartInheritingAndWait(dir, program, args, inPath, outPath,
+                                          errPath, CREATE_NO_WINDOW, CP_UTF8, {});
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
 }
 
 ProgramRun RunOnOwnConsole(const fs::path& dir, const std::string& program,
@@ -204,7 +237,7 @@ ProgramRun RunOnOwnConsole(const fs::path& dir, const std::string& program,
   ProgramRun run;
   // No flags: the program shares this console.
   run.exitStatus = StartInheritingAndWait(dir, program, args, inPath, outPath,
-                                          errPath, 0, whileRunning);
+                                          errPath, 0, CP_ACP, whileRunning);
   run.out = ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;
@@ -212,14 +245,14 @@ ProgramRun RunOnOwnConsole(const fs::path& dir, const std::string& program,
 
 int StartDetachedAndWait(const fs::path& dir, const std::string& program,
                          const std::vector<std::string>& args) {
-  STARTUPINFOA startup;
+  STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   // No handle at all: the standard handles are null, and nothing is
   // inherited.
   startup.dwFlags = STARTF_USESTDHANDLES;
   return ExitStatus(StartProcessAndWait(WindowsPath(program), args, dir, false,
-                                        DETACHED_PROCESS, startup));
+                                        DETACHED_PROCESS, startup, CP_ACP));
 }
 
 }  // namespace testing_support
