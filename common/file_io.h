@@ -40,8 +40,9 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why);
 // Opens an existing file at `path` for writing, without creating,
 // truncating or changing it, to learn whether this user may write it, then
 // closes it again: `*exists` false (and true returned) when nothing is
-// there, else its size in `*size`. A file that another program holds is
-// tried again for a moment (Windows).
+// there (nor its folder; on Windows, also for a directory, which the
+// making of the output refuses by name), else its size in `*size`. A file
+// that another program holds is tried again for a moment (Windows).
 bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                    std::string* why);
 

@@ -166,6 +166,14 @@ bool OpenForWriting(const std::string& path, File* file, std::string* why) {
 
 bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                    std::string* why) {
+  // A directory is left to the making of the output, which refuses it as
+  // one, as a missing folder is: neither is a file there to write over.
+  const DWORD attributes = FileAttributesAnyLength(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *exists = false;
+    return true;
+  }
   *exists = true;
   HANDLE h = INVALID_HANDLE_VALUE;
   const auto open = [&] {
@@ -173,7 +181,9 @@ bool ProbeWritable(const std::string& path, bool* exists, std::uint64_t* size,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (h != INVALID_HANDLE_VALUE) return true;
     const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) *exists = false;
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      *exists = false;
+    }
     SetLastError(code);
     return !*exists;  // nothing there: nothing to wait for
   };

@@ -28,4 +28,14 @@ std::string Utf8Text(const std::string& bytes);
 // where names are bytes, the line unchanged.
 std::string ListLineNames(const std::string& line);
 
+// A name of a list line (as ListLineNames gave it) in the characters the
+// user typed, for the page: the list's bytes as UTF-8 where they are valid
+// UTF-8, else read in LegacyCodePage(). On Windows the name holds the
+// ANSI reading of those bytes, so it is turned back into them first.
+std::string ListNameText(const std::string& name);
+
+// True when the list's bytes of `name` are not UTF-8, so that
+// ListNameText shows them read in LegacyCodePage().
+bool ListNameInLegacyCodePage(const std::string& name);
+
 }  // namespace name_text

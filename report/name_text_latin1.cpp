@@ -25,4 +25,8 @@ std::string Utf8Text(const std::string& bytes) {
 
 std::string ListLineNames(const std::string& line) { return line; }
 
+std::string ListNameText(const std::string& name) { return Utf8Text(name); }
+
+bool ListNameInLegacyCodePage(const std::string& name) { return !ValidUtf8(name); }
+
 }  // namespace name_text

@@ -17,6 +17,17 @@ std::string AnsiToUtf8(const std::string& bytes) {
   return common::CodePageBytes(wide, CP_UTF8);
 }
 
+// The list's own bytes of a name that ListLineNames read in the ANSI code
+// page; the name itself when it is no such reading (a character the code
+// page has not).
+std::string ListBytes(const std::string& name) {
+  std::wstring wide;
+  if (!common::WideText(name, CP_UTF8, &wide)) return name;
+  bool lossy = false;
+  const std::string bytes = common::CodePageBytes(wide, CP_ACP, &lossy);
+  return lossy ? name : bytes;
+}
+
 }  // namespace
 
 std::string LegacyCodePage() {
@@ -34,6 +45,15 @@ std::string ListLineNames(const std::string& line) {
     if (line.rfind(start, 0) == 0) mark = std::char_traits<char>::length(start);
   }
   return line.substr(0, mark) + AnsiToUtf8(line.substr(mark));
+}
+
+std::string ListNameText(const std::string& name) {
+  const std::string bytes = ListBytes(name);
+  return ValidUtf8(bytes) ? bytes : name;
+}
+
+bool ListNameInLegacyCodePage(const std::string& name) {
+  return !ValidUtf8(ListBytes(name));
 }
 
 }  // namespace name_text

@@ -91,8 +91,9 @@ std::string PreviewCell(const MadeFile& file, const std::string& line) {
 std::string FileCells(const report_rows::ListRow& row, const MadeFile& file,
                       const std::string& outDir) {
   if (row.madeName.empty()) return Cell("") + Cell("") + Cell("") + Cell("");
-  std::string name = "<span title=\"" + Escaped(outDir + "\\" + row.madeName) +
-                     "\">" + Escaped(row.madeName) + "</span>";
+  const std::string madeName = name_text::ListNameText(row.madeName);
+  std::string name = "<span title=\"" + Escaped(outDir + "\\" + madeName) +
+                     "\">" + Escaped(madeName) + "</span>";
   if (!file.present) {
     return Cell(name + Block("failure", file.problem), "file") + Cell("") +
            Cell("") + Cell("");
@@ -117,7 +118,7 @@ std::string FileCells(const report_rows::ListRow& row, const MadeFile& file,
 // A note that the row's names are not UTF-8, and how they are shown.
 std::string EncodingNote(const report_rows::ListRow& row) {
   for (const std::string* name : {&row.sourceName, &row.madeName, &row.label}) {
-    if (!name_text::ValidUtf8(*name)) {
+    if (name_text::ListNameInLegacyCodePage(*name)) {
       return Block("note", "a name here is not UTF-8: shown as " +
                                name_text::LegacyCodePage());
     }
@@ -181,9 +182,11 @@ std::string Row(const report_rows::ListRow& row, const MadeFile& file,
                      (row.slot < 0 ? " class=\"skipped\">" : ">");
   html += Cell(line, "number line");
   html += Cell(row.slot < 0 ? "" : std::to_string(row.slot), "number slot");
-  html += Cell(Escaped(row.emptyEntry ? "(empty entry)" : row.label), "label");
+  html += Cell(Escaped(row.emptyEntry ? "(empty entry)"
+                                     : name_text::ListNameText(row.label)),
+               "label");
   html += Cell(Escaped(row.kind), "kind");
-  html += Cell(Escaped(row.sourceName), "name");
+  html += Cell(Escaped(name_text::ListNameText(row.sourceName)), "name");
   html += FileCells(row, file, outDir);
   html += Cell(PreviewCell(file, line), "preview");
   html += Cell(notes, "notes");

@@ -157,9 +157,9 @@ TEST(Page, MissingFilesSkippedLinesAndTotalsAreShown) {
 }
 
 // Names are shown in the characters the user typed: UTF-8 as it is, any
-// other in the legacy code page, and the row says so. On Windows the list's
-// names are read in the ANSI code page, as instlist reads them and names
-// the files it makes: a UTF-8 name there stands for other characters.
+// other in the legacy code page, and the row says so. (On Windows the rows
+// hold the names read in the ANSI code page, the names of the files
+// instlist makes; the page still shows what the list holds.)
 TEST(Page, NamesThatAreNotUtf8AreDecodedAndSaidSo) {
 #ifdef _WIN32
   if (name_text::LegacyCodePage() != "Windows code page 1252") {
@@ -175,14 +175,9 @@ TEST(Page, NamesThatAreNotUtf8AreDecodedAndSaidSo) {
   EXPECT_NE(html.find(">b\xC3\xA4ss.qfm<"), std::string::npos);
   const std::string note = "a name here is not UTF-8: shown as " +
                            name_text::LegacyCodePage();
-#ifdef _WIN32
-  EXPECT_NE(html.find(">b\xC3\x83\xC2\xA4ss2.qfm<"), std::string::npos);
-  EXPECT_EQ(html.find(note), std::string::npos);
-#else
   EXPECT_NE(html.find(">b\xC3\xA4ss2.qfm<"), std::string::npos);
   EXPECT_EQ(html.find(note), html.rfind(note));  // on the first row only
   EXPECT_LT(html.find(note), html.find("id=\"line-2\""));
-#endif
 }
 
 }  // namespace
