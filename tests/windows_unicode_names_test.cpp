@@ -116,7 +116,7 @@ TEST(UnicodeName, EveryProgramConvertsAFileOfSuchAName) {
 // instreport takes its list, base directory and page by such names, and
 // finds a made file whose name the list gives in the ANSI code page (as
 // instlist makes it) inside that directory; the page shows both names in
-// their characters.
+// their characters, and says that the list's is in the code page.
 TEST(UnicodeName, InstreportReadsAndWritesBesideSuchNames) {
   ASSERT_EQ(GetACP(), 1252u) << "these cases assume code page 1252";
   const std::string qsm("\0\0\0\0\0\x02\x80\x80", 8);  // two samples
@@ -139,7 +139,12 @@ TEST(UnicodeName, InstreportReadsAndWritesBesideSuchNames) {
     EXPECT_NE(page.find("data:audio/wav;base64,"), std::string::npos)
         << "the made file was not played";
     EXPECT_EQ(page.find("missing:"), std::string::npos);
-    EXPECT_EQ(page.find("not UTF-8"), std::string::npos);
+    // The list's name is in the code page, and its row says so; the names
+    // from the command line are UTF-8 inside, and the head of the page
+    // has no such note.
+    EXPECT_NE(page.find("a name here is not UTF-8: shown as Windows code page 1252"),
+              std::string::npos);
+    EXPECT_EQ(page.find("name is not UTF-8"), std::string::npos);
   }
 }
 #endif
