@@ -9,7 +9,7 @@ if(TARGET instreport AND TARGET instpreview AND NOT CMAKE_CROSSCOMPILING)
             $<TARGET_FILE:instpreview> $<TARGET_FILE:vgi2qfm>
             $<TARGET_FILE:tfi2qfm> $<TARGET_FILE:pcm2qsm>)
   set_tests_properties(report.page_in_browser PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cli)
+    SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cli COST 20)
 endif()
 
 # instreport reads lists and made files and writes a page: it links the list
