@@ -56,10 +56,11 @@ WINDOWS_TEST_PACKAGES=(
   "/usr/share/i18n/locales/ja_JP:locales"
 )
 
-# What the fuzz targets need: clang, and then its libFuzzer runtime
-# (ensure_fuzz_runtime).
+# What the fuzz targets and the sanitizer tree need: clang, lld (which
+# links that tree) and then clang's libFuzzer runtime (ensure_fuzz_runtime).
 FUZZ_TEST_PACKAGES=(
   "clang++:clang"
+  "ld.lld:lld"
 )
 
 # ensure_fuzz_runtime: makes sure the libFuzzer runtime of the installed
