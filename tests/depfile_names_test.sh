@@ -87,6 +87,17 @@ CMAKE
 esac
 
 stamp() { stat -c %y "$target"; }
+# newer FILE: makes sure FILE was changed after the pointer list was last
+# written, as make and Ninja see it. The file system stamps a change with a
+# clock that moves in ticks of some milliseconds, so a file changed right
+# after a build can carry the very stamp of that build's output, and the
+# next build would rightly find nothing to do.
+newer() {
+  until [[ -n $(find "$1" -newer "$target") ]]; do
+    sleep 0.01
+    touch "$1"
+  done
+}
 build >/dev/null || fail "first build failed"
 [[ -f $target ]] || fail "no pointer list"
 before=$(stamp)
@@ -94,8 +105,8 @@ build >/dev/null || fail "second build failed"
 [[ $(stamp) == "$before" ]] || fail "a second build ran instlist again"
 for name in "${names[@]}" list.txt; do
   [[ $name == list.txt ]] && file=list.txt || file="snd dir/$name"
-  sleep 0.01
   touch "$file"
+  newer "$file"
   before=$(stamp)
   build >/dev/null || fail "build after touching $file failed"
   [[ $(stamp) != "$before" ]] || fail "touching '$file' did not run instlist again"
@@ -119,6 +130,7 @@ line=$((${#names[@]} + 1))
 for hostile in "${hostiles[@]}"; do
   printf '\0\0\0\0\0\0' >"snd dir/$hostile"
   printf 'qsm "%s"\n' "$hostile" >>list.txt
+  newer list.txt
   before=$(sum deps.d)
   status=0
   err=$("$instdeps" "${options[@]}" list.txt out 'snd dir' deps.d 2>&1) || status=$?
