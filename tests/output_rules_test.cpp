@@ -1083,9 +1083,8 @@ TEST(OutputRules, InputInUseIsSaidToBeInUse) {
 TEST(OutputRules, InputInUseIsSaidToBeInUseByAConverterThatInstlistStarts) {
   TempDir dir;
   fs::create_directory(dir.path() / "tool");
-  std::string vgi2qfm = VGI2QFM_EXE;
-  if (!vgi2qfm.empty() && vgi2qfm[0] == '/') vgi2qfm = "Z:" + vgi2qfm;  // Wine's root
-  fs::copy_file(vgi2qfm, dir.path() / "tool" / "vgi2qfm.exe");
+  fs::copy_file(testing_support::BuildPath(VGI2QFM_EXE),
+                dir.path() / "tool" / "vgi2qfm.exe");
   dir.Write("a.vgi", Instrument(true));
   dir.Write("list.txt", "vgi a.vgi\n");
   const HeldFile held(dir.path() / "a.vgi");

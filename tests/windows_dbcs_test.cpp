@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuildPath;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
 
@@ -20,10 +21,6 @@ using testing_support::TempDir;
 const std::string kSo = "\x83\x5C";
 const char kLead = '\x83';
 
-fs::path BuildPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  return fs::path(path);
-}
 
 TEST(WindowsDoubleByteCodePageTest, EveryValueReachesTheConverterAsOneArgument) {
   ASSERT_EQ(GetACP(), 932u) << "needs the locale ja_JP.UTF-8 (scripts/test-windows "

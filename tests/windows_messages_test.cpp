@@ -23,16 +23,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuildPath;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
 using Strings = std::vector<std::string>;
 
-// Paths that the build hands over are Unix paths under Wine, where the
-// drive Z: is the Unix root.
-std::string BuildPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  return path;
-}
 
 struct Program {
   const char* name;

@@ -21,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuildPath;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
 using Strings = std::vector<std::string>;
@@ -29,10 +30,6 @@ const char kBanner[] = "Simple quavi instrument list parser v1.1\r\n";
 
 // Paths that the build hands over are Unix paths under Wine, where the
 // drive Z: is the Unix root.
-fs::path BuildPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  return fs::path(path);
-}
 
 // What the echoing stand-in converter prints for one start.
 std::string EchoLine(const std::string& name, const Strings& args) {
@@ -61,7 +58,7 @@ Strings ConverterLines(const std::string& text) {
 // standard streams on the inheritable `stream`. Returns its process handle,
 // or nullptr when it could not be started.
 HANDLE StartInstlistOn(const fs::path& directory, HANDLE stream) {
-  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE).string() +
+  const std::string commandLine = "\"" + BuildPath(INSTLIST_EXE) +
                                   "\" snd\\list.txt out snd";
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');

@@ -45,7 +45,7 @@ std::string QuoteArgument(const std::string& value) {
 // Program paths come from the build as the build system wrote them. Under
 // Wine those are Unix paths; the drive Z: is the Unix root there.
 std::string WindowsPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  path = BuildPath(path);
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
