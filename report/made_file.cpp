@@ -1,15 +1,14 @@
 #include "made_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "audio_encoding.h"
 #include "driver_file.h"
+#include "file_io.h"
 #include "kinds.h"
 #include "messages.h"
 #include "sample.h"
@@ -33,28 +32,35 @@ std::string SpecialKind(fs::file_type type) {
   }
 }
 
-// Reads the first `count` bytes of the file at `path`. False with the
-// reason in `why` when it cannot be opened or read, or ends before them.
+// Reads the first `count` bytes of the file at `path` through the file
+// layer. False with the reason in `why` when it cannot be opened or read,
+// or ends before them.
 bool ReadStart(const std::string& path, std::uint64_t count, std::string* bytes,
                std::string* why) {
-  errno = 0;
-  std::ifstream in(common::StreamPath(path), std::ios::binary);
-  if (!in) {
-    *why = "cannot open: " + common::OpenErrorText(path);
+  common::File file;
+  std::uint64_t size = 0;
+  std::string reason;
+  if (!common::OpenForReading(path, &file, &size, &reason)) {
+    *why = std::string(common::kCannotOpen) + ": " + reason;
     return false;
   }
   bytes->assign(static_cast<std::size_t>(count), '\0');
-  errno = 0;
-  in.read(bytes->data(), static_cast<std::streamsize>(count));
-  if (in.bad()) {
-    *why = "cannot read: " + common::SystemErrorText();
-    return false;
+  auto* buffer = reinterpret_cast<unsigned char*>(bytes->data());
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes->size();) {
+    std::size_t got = 0;
+    if (!common::ReadSome(file, buffer + done, bytes->size() - done, &got, &reason)) {
+      *why = std::string(common::kCannotRead) + ": " + reason;
+      ok = false;
+    } else if (got == 0) {
+      *why = std::string(common::kCannotRead) + ": it became shorter while it was read";
+      ok = false;
+    }
+    done += got;
   }
-  if (static_cast<std::uint64_t>(in.gcount()) != count) {
-    *why = "cannot read: it became shorter while it was read";
-    return false;
-  }
-  return true;
+  std::string ignored;  // closing a read-only file loses nothing
+  common::Close(&file, &ignored);
+  return ok;
 }
 
 void Unreadable(report_page::MadeFile* file, const std::string& why) {
